@@ -1,0 +1,124 @@
+// The one machine object: everything the platform services keep between calls, and the backend
+// that realises the window or headless runs. Only platform code and tests include this header.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+inline constexpr int page_width = 640;
+inline constexpr int page_height = 350;
+inline constexpr int text_columns = 80;
+inline constexpr int text_rows = 25;
+inline constexpr int cell_width = 8;
+inline constexpr int cell_height = 14;
+
+using Page = std::array<std::uint8_t, page_width * page_height>;  // one palette index a pixel
+
+// The 16 EGA colours as 0xRRGGBB.
+inline constexpr std::array<std::uint32_t, 16> palette_rgb = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+struct TextCell {
+    std::uint8_t character = ' ';  // code page 437
+    std::uint8_t foreground = 7;
+    std::uint8_t background = 0;
+};
+
+struct DisplayState {
+    int mode = 0;  // 0 text, 9 graphics
+    int active_page = 0;
+    int visual_page = 0;
+    std::array<Page, 2> pages{};
+    std::array<TextCell, text_columns * text_rows> cells{};  // mode 0 screen
+    int foreground = 7;
+    int background = 0;
+    int drawing_colour = 7;  // the colour a macro string draws in until its first C
+    int cursor_row = 1;      // 1-25
+    int cursor_column = 1;   // 1-80, 81 while a full row waits to move on
+    float last_x = 320;      // the pen: where the latest primitive ended
+    float last_y = 175;
+    float macro_turn = 0;   // TA / A, degrees, persists between draw_macro calls
+    float macro_scale = 4;  // S, in quarter pixels, persists between draw_macro calls
+    std::uint64_t changes = 0;  // counts changes to any page or cell, so a window can present lazily
+};
+
+struct KeyboardState {
+    std::deque<std::string> queue;       // key texts, as poll_key returns them
+    std::vector<std::uint8_t> held;      // make codes of the keys down, oldest first
+    std::uint8_t last_event = 0;         // scan code of the latest press or release
+};
+
+struct LocalTime {
+    int year = 2000, month = 1, day = 1;
+    double seconds = 12 * 3600.0;  // since midnight
+};
+
+struct FileState {
+    std::filesystem::path data_directory = ".";
+    std::string name;            // the file open now, for messages
+    std::string contents;        // the whole file, read at open_text
+    std::size_t position = 0;    // next byte to read
+    bool open = false;
+};
+
+struct RandomState {
+    std::uint64_t state = 0x853c49e6748fea9bULL;  // the unseeded start sequence
+};
+
+// What a window or a headless runner supplies. The services call these; game code never does.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Deliver pending input into machine().keyboard. Called at the start of every poll_key.
+    virtual void poll_events() = 0;
+    // poll_key found nothing queued: a window yields the processor for a moment here.
+    virtual void idle() = 0;
+    // A finished frame was copied onto the shown page (copy_page onto the visual page).
+    virtual void frame_shown() = 0;
+    // Sound the speaker at this frequency for this long, returning when it has played.
+    virtual void tone(float frequency, double seconds) = 0;
+    // Wait this long, ending early as soon as a key text is queued.
+    virtual void sleep(double seconds) = 0;
+    virtual LocalTime local_time() = 0;
+    // After a fatal message: a window keeps it on screen until a key or the window is closed.
+    virtual void hold_failure() = 0;
+    // Release what the backend holds (window, audio) before the program ends.
+    virtual void shut_down() = 0;
+};
+
+struct Machine {
+    DisplayState display;
+    KeyboardState keyboard;
+    FileState files;
+    RandomState random;
+    std::array<std::uint8_t, 0x10000> rom{};  // segment F000
+    std::string program_name = "kestrum";
+    std::unique_ptr<Backend> backend;  // never null once a program or test has installed one
+};
+
+Machine& machine();
+
+// Keyboard events from a backend.
+void key_pressed(std::uint8_t make_code);
+void key_released(std::uint8_t make_code);
+void queue_key_text(std::string text);
+
+// The virtual ROM as the machine's own firmware describes it (model byte, BIOS date, vendor line).
+void fill_rom_from_firmware(std::array<std::uint8_t, 0x10000>& rom);
+
+// What the display shows now (the visual page, or the text cells drawn with their glyphs) as
+// palette indices, 640x350.
+void render_shown(Page& out);
+// Saves what the display shows as a 640x350 PNG; in text mode also FILE.txt beside it (UTF-8).
+// Returns false with a message in `error` when the file cannot be written.
+bool save_shot(const std::filesystem::path& png_path, std::string& error);
+
+}  // namespace korvane
