@@ -1,0 +1,69 @@
+// Running the built programs headless for the end-to-end tests.
+#include "support/programs.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace korvane::testing {
+
+namespace fs = std::filesystem;
+
+fs::path test_folder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "none";
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    fs::path folder = fs::path(KORVANE_BUILD_DIR) / "test-output" / name;
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::string read_text_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+static std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'') q += "'\\''";
+        else q += c;
+    }
+    return q + "'";
+}
+
+RunResult run_command(const std::string& command) {
+    const fs::path folder = test_folder();
+    const fs::path out = folder / "stdout.txt";
+    const fs::path err = folder / "stderr.txt";
+    const std::string line = command + " </dev/null >" + quoted(out.string()) + " 2>" +
+                             quoted(err.string());
+    const int raw = std::system(line.c_str());
+    RunResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    result.out = read_text_file(out);
+    result.err = read_text_file(err);
+    return result;
+}
+
+RunResult run_headless(std::string_view program, std::string_view script,
+                       const std::vector<std::string>& args) {
+    const fs::path folder = test_folder();
+    std::string command = quoted((fs::path(KORVANE_BUILD_DIR) / program).string());
+    if (program != "sketch") {
+        const fs::path script_path = folder / "script.txt";
+        std::ofstream(script_path, std::ios::binary) << script;
+        command += " --headless --script " + quoted(script_path.string());
+    }
+    for (const std::string& a : args) command += " " + quoted(a);
+    return run_command("cd " + quoted(folder.string()) + " && " + command);
+}
+
+}  // namespace korvane::testing

@@ -1,0 +1,30 @@
+// Runs the built programs headless with a key script, for the end-to-end tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane::testing {
+
+struct RunResult {
+    int status = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// A fresh folder for the current test's files: <build>/test-output/<suite>.<test>/
+std::filesystem::path test_folder();
+
+// Runs build/<program> (kestrum, logo or sketch) with `args`; for kestrum and logo the script
+// text is written to test_folder()/script.txt and passed with --headless --script.
+RunResult run_headless(std::string_view program, std::string_view script,
+                       const std::vector<std::string>& args = {});
+
+// Runs any command line through the shell, capturing its outputs.
+RunResult run_command(const std::string& command);
+
+std::string read_text_file(const std::filesystem::path& path);
+
+}  // namespace korvane::testing
