@@ -83,8 +83,8 @@ public:
     virtual void idle() = 0;
     // A finished frame was copied onto the shown page (copy_page onto the visual page).
     virtual void frame_shown() = 0;
-    // Sound the speaker at this frequency for this long, returning when it has played.
-    virtual void tone(float frequency, double seconds) = 0;
+    // Sound the speaker at this frequency for ticks / 18.2 seconds, returning when it has played.
+    virtual void tone(float frequency, float ticks) = 0;
     // Wait this long, ending early as soon as a key text is queued.
     virtual void sleep(double seconds) = 0;
     virtual LocalTime local_time() = 0;

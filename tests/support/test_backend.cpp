@@ -21,9 +21,9 @@ void TestBackend::poll_events() {
     scheduled_.erase(it);
 }
 
-void TestBackend::tone(float frequency, double seconds) {
-    tones.emplace_back(frequency, seconds);
-    time.seconds += seconds;
+void TestBackend::tone(float frequency, float ticks) {
+    tones.emplace_back(frequency, ticks);
+    time.seconds += ticks / 18.2;
 }
 
 void TestBackend::sleep(double seconds) {

@@ -22,7 +22,7 @@ public:
     void poll_events() override;
     void idle() override { ++idles; }
     void frame_shown() override { ++frames; }
-    void tone(float frequency, double seconds) override;
+    void tone(float frequency, float ticks) override;
     void sleep(double seconds) override;
     LocalTime local_time() override { return time; }
     void hold_failure() override {}
@@ -32,7 +32,7 @@ public:
     int idles = 0;
     int frames = 0;
     double slept = 0;
-    std::vector<std::pair<float, double>> tones;  // frequency, seconds
+    std::vector<std::pair<float, float>> tones;  // frequency, ticks
     LocalTime time;
 
 private:
