@@ -1,0 +1,27 @@
+// Setting a mission up: its start values, the four data files, the random seed and the pages.
+#pragma once
+
+#include <string>
+
+#include "mission/state.h"
+
+namespace korvane {
+
+// The most picture lines a data file may announce; more is a broken file, not a world.
+inline constexpr float most_picture_lines = 100000;
+
+// The state before any file is read: the inputs and the start values, everything else 0.
+MissionState start_values(const std::string& mode_name, float stage_number, float sun_bearing,
+                          float hull_strength, float ammo_supply);
+
+// modes.kfs: the record whose key line is the mode's name, letter case ignored.
+void read_mode_record(MissionState& s);
+// options.kfs: stage_count and vehicle_count; sizes the two picture tables.
+void read_counts(MissionState& s);
+void read_stage_lines(MissionState& s);    // escenari.kfs
+void read_vehicle_lines(MissionState& s);  // vehic.kfs
+
+// The whole set-up, from the text-mode menu to page 1 drawn while page 0 is shown.
+void set_up_mission(MissionState& s);
+
+}  // namespace korvane
