@@ -1,0 +1,39 @@
+// The main menu: the five mission settings in a text-mode panel, and the hand-over to a mission.
+#pragma once
+
+#include <string>
+
+namespace korvane {
+
+// The menu's settings, each an index counted from 1 into its option table.
+struct MenuSettings {
+    float mode_setting = 1;
+    float stage_setting = 2;
+    float sun_setting = 1;
+    float hull_setting = 2;
+    float ammo_setting = 2;
+};
+
+// What a mission receives from the menu.
+struct MissionInputs {
+    std::string mode_name;
+    float stage_number = 0;
+    float sun_bearing = 0;
+    float hull_strength = 0;
+    float ammo_supply = 0;
+};
+
+enum class MenuAction { accept, exit };
+
+struct MenuResult {
+    MenuAction action = MenuAction::exit;
+    MissionInputs inputs;  // only meaningful with accept
+};
+
+// Shows the menu in text mode from the defaults and handles keys until Accept or Exit.
+MenuResult run_main_menu();
+
+// The inputs a mission gets from these settings.
+MissionInputs mission_inputs(const MenuSettings& settings);
+
+}  // namespace korvane
