@@ -102,6 +102,7 @@ struct Machine {
     std::array<std::uint8_t, 0x10000> rom{};  // segment F000
     std::string program_name = "kestrum";
     std::unique_ptr<Backend> backend;  // never null once a program or test has installed one
+    bool ending = false;  // the program is on its way out: a failure now ends it at once
 };
 
 Machine& machine();
@@ -113,6 +114,9 @@ void queue_key_text(std::string text);
 
 // The virtual ROM as the machine's own firmware describes it (model byte, BIOS date, vendor line).
 void fill_rom_from_firmware(std::array<std::uint8_t, 0x10000>& rom);
+// The same from the firmware files of a DMI folder (normally /sys/class/dmi/id).
+void fill_rom_from_firmware(std::array<std::uint8_t, 0x10000>& rom,
+                            const std::filesystem::path& dmi_folder);
 
 // What the display shows now (the visual page, or the text cells drawn with their glyphs) as
 // palette indices, 640x350.
