@@ -1,0 +1,149 @@
+// The title screen: its picture, the sea strokes and their colour rules, and the key that ends it.
+#include "shell/title.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "support/test_backend.h"
+#include "tests/shell/screen_reading.h"
+
+namespace korvane {
+namespace {
+
+using testing::count_colour;
+using testing::install_test_backend;
+using testing::pixel_at;
+
+constexpr int sea_top = 196;
+
+// Runs the title in graphics mode with a key arriving at this poll; returns the shown page.
+Page title_after_strokes(int key_poll) {
+    testing::TestBackend& backend = install_test_backend();
+    backend.tap_at_poll(key_poll, "x");
+    set_screen(9);
+    show_title_screen();
+    EXPECT_EQ(backend.polls, key_poll) << "one poll per stroke, ending on the key";
+    return machine().display.pages[0];
+}
+
+struct PicturePoint {
+    const char* what;
+    int x;
+    int y;
+    int colour;
+};
+
+constexpr PicturePoint picture_points[] = {
+    {"sky top left", 0, 0, 9},
+    {"sky right of the ship", 600, 195, 9},
+    {"sky under the bow slope", 224, 192, 9},
+    {"sun centre", 130, 50, 14},
+    {"sun right edge inside", 154, 50, 14},
+    {"sun top inside", 130, 34, 14},
+    {"sky beside the sun", 160, 50, 9},
+    {"hull", 350, 190, 8},
+    {"hull at its bottom row", 449, 195, 8},
+    {"bow triangle", 240, 183, 8},
+    {"bow point", 222, 181, 8},
+    {"black deck line", 350, 184, 0},
+    {"black bow top", 235, 180, 0},
+    {"bridge superstructure", 320, 170, 7},
+    {"aft superstructure", 370, 178, 7},
+    {"black bridge top", 290, 160, 0},
+    {"black bridge side", 340, 175, 0},
+    {"funnel", 307, 145, 15},
+    {"fore mast", 278, 170, 6},
+    {"fore mast top", 279, 125, 6},
+    {"fore flag", 288, 122, 1},
+    {"aft mast", 391, 175, 6},
+    {"aft flag", 398, 163, 1},
+    {"fore turret", 258, 181, 7},
+    {"aft turret", 443, 181, 7},
+    {"fore barrel left", 256, 171, 0},
+    {"aft barrel right", 444, 171, 0},
+    {"bridge antenna", 344, 156, 0},
+    {"K upright", 120, 105, 15},
+    {"E top bar", 282, 90, 15},
+    {"E bottom bar", 282, 120, 15},
+};
+
+TEST(TitlePicture, ElementsStandWhereTheyAreDrawn) {
+    const Page page = title_after_strokes(1);
+    for (const PicturePoint& p : picture_points) {
+        EXPECT_EQ(pixel_at(page, p.x, p.y), p.colour) << p.what << " at " << p.x << "," << p.y;
+    }
+}
+
+TEST(TitlePicture, SeaIsDarkBlueBeforeTheStrokesCoverIt) {
+    const Page page = title_after_strokes(1);
+    const int sea_pixels = 640 * (350 - sea_top);
+    EXPECT_GE(count_colour(page, 1, 0, sea_top, 639, 349), sea_pixels - 41)
+        << "only the one 41-pixel stroke may differ from the sea's colour 1";
+}
+
+TEST(TitlePicture, WhiteOnlyInTheTitleWordAndTheFunnel) {
+    const Page page = title_after_strokes(1);
+    const int word = count_colour(page, 15, 120, 90, 290, 120);
+    EXPECT_GT(word, 7 * 30) << "seven letters of at least one full-height stroke each";
+    const int funnel = count_colour(page, 15, 300, 135, 315, 159);
+    EXPECT_EQ(funnel, 16 * 25);
+    EXPECT_EQ(count_colour(page, 15, 0, 0, 639, 349), word + funnel)
+        << "no white outside the letters' band y 90-120 and the funnel";
+}
+
+TEST(TitleSea, StrokesNeverTouchSkyOrShip) {
+    const Page one_stroke = title_after_strokes(1);
+    const Page many_strokes = title_after_strokes(20000);
+    for (int y = 0; y < sea_top; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            ASSERT_EQ(pixel_at(many_strokes, x, y), pixel_at(one_stroke, x, y))
+                << "above the sea at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(count_colour(many_strokes, 9, 0, sea_top, 639, sea_top), 0)
+        << "strokes do reach the sea's top row";
+}
+
+TEST(TitleSea, GlitterOnlyJustBelowTheHorizon) {
+    const Page page = title_after_strokes(20000);
+    EXPECT_GT(count_colour(page, 14, 0, 196, 639, 229), 0);
+    EXPECT_EQ(count_colour(page, 14, 0, 230, 639, 349), 0);
+    EXPECT_GT(count_colour(page, 9, 0, 230, 639, 349), 0) << "light blue covers the whole sea";
+}
+
+struct ColourCase {
+    float x;
+    float y;
+    float previous;
+    float expected;
+};
+
+TEST(TitleSea, ColourRulesLaterMatchesWin) {
+    constexpr ColourCase cases[] = {
+        {6, 200, 0, 1},                      // even, then divisible by 3
+        {6, 300, 14, 1},  {14, 200, 1, 14},  // even, then divisible by 7 above row 230
+        {14, 300, 1, 9},  {35, 200, 9, 14},
+        {35, 300, 9, 9},                     // no rule: the previous stroke's colour stays
+        {35, 300, 1, 1},  {1, 250, 0, 0},    // before any match the strokes are black
+        {639, 300, 9, 1},                    // odd, divisible by 3
+        {0, 229, 9, 14},                     // the last glitter row
+        {0, 230, 9, 1},   {42, 229, 0, 14},  // divisible by 2, 3 and 7
+    };
+    for (const ColourCase& c : cases) {
+        EXPECT_EQ(sea_stroke_colour(c.x, c.y, c.previous), c.expected)
+            << "x " << c.x << " y " << c.y << " after " << c.previous;
+    }
+}
+
+TEST(TitleKeys, WaitingKeyEndsAfterOneStrokeAndIsDropped) {
+    testing::TestBackend& backend = install_test_backend();
+    set_screen(9);
+    queue_key_text("q");
+    show_title_screen();
+    EXPECT_EQ(backend.polls, 1);
+    EXPECT_TRUE(machine().keyboard.queue.empty()) << "the key is not passed on";
+    EXPECT_TRUE(poll_key().empty());
+}
+
+}  // namespace
+}  // namespace korvane
