@@ -74,18 +74,17 @@ TEST_F(IntroRun, SlidesEdgeOnFromTheLeftEdgeThenTurnsToFaceTheViewer) {
     for (const LogoExtent& e : backend->shown) EXPECT_LE(e.red_max_x, 415) << "never past 325";
 }
 
-TEST_F(IntroRun, PausesOnTheLastShownFrameWhileTheNextIsDrawnUnseen) {
+TEST_F(IntroRun, PausesOnTheLastShownFrameBeforeShowingAnother) {
     backend->tap_at_poll(1, " ");
     run_intro();
     ASSERT_EQ(backend->pauses.size(), 2u);
     const RecordingBackend::Pause& pause = backend->pauses[0];
     EXPECT_EQ(pause.seconds, 2);
+    EXPECT_EQ(pause.frames_before, slide_frames + turn_frames) << "the 1084-degree frame is unseen";
     const LogoExtent shown = testing::measure_logo(pause.shown);
     EXPECT_EQ(shown.white_count, backend->shown.back().white_count) << "the 1077-degree frame";
     EXPECT_EQ(shown.red_max_x, 415);
-    const LogoExtent hidden = testing::measure_logo(pause.hidden);
-    EXPECT_GT(hidden.white_count, 0) << "the 1084-degree frame is drawn on page 1";
-    EXPECT_TRUE(pause.hidden != pause.shown) << "and is not the one shown";
+    EXPECT_EQ(backend->pauses[1].frames_before, slide_frames + turn_frames);
     EXPECT_EQ(backend->slept, 4) << "the animation's pause and the closing pause";
 }
 

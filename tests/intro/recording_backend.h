@@ -53,8 +53,9 @@ class RecordingBackend : public TestBackend {
   public:
     struct Pause {
         double seconds;
-        Page shown;   // page 0 during the pause
-        Page hidden;  // page 1 during the pause
+        int frames_before;  // frames shown when the pause began
+        Page shown;         // page 0 during the pause
+        Page hidden;        // page 1 during the pause
     };
 
     void frame_shown() override {
@@ -62,7 +63,7 @@ class RecordingBackend : public TestBackend {
         shown.push_back(measure_logo(machine().display.pages[0]));
     }
     void sleep(double seconds) override {
-        pauses.push_back({seconds, machine().display.pages[0], machine().display.pages[1]});
+        pauses.push_back({seconds, frames, machine().display.pages[0], machine().display.pages[1]});
         TestBackend::sleep(seconds);
     }
     void tone(float frequency, float ticks) override {
