@@ -1,4 +1,13 @@
 // sketch: runs a file of display calls, one a line, and saves shots of the screen they draw.
+//
+//   sketch FILE
+//
+// Each line is one display operation under its own name with its arguments separated by blanks
+// (set_screen 9 1 0, locate 4 20, print_line "Hello", draw_circle 130 50 25 14, ...), or
+// "shot NAME.png", which saves what the display shows (and NAME.txt in text mode). Texts stand
+// in double quotes and may hold the characters as they look (░ ╔ ═) or \NNN codes. A # outside
+// a text starts a comment. A bad line stops the run with FILE:LINE: and status 2; a shot that
+// cannot be written with status 1.
 #include <charconv>
 #include <cstdio>
 #include <fstream>

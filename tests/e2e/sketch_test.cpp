@@ -99,6 +99,10 @@ struct BadLine {
     const char* message;  // a part of what the tool says
 };
 
+void PrintTo(const BadLine& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SketchBadLine : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(SketchBadLine, EndsTheRunNamingFileAndLine) {

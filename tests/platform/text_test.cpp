@@ -48,6 +48,10 @@ struct WrapCase {
     int cursor_row, cursor_column;
 };
 
+void PrintTo(const WrapCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class WrapTest : public TextTest, public ::testing::WithParamInterface<WrapCase> {};
 
 TEST_P(WrapTest, TextLandsWhereTheCursorRulesPutIt) {
@@ -168,6 +172,7 @@ TEST_F(TextTest, ALineEndOnTheBottomRowScrollsTheCellsUpOneRow) {
     EXPECT_EQ(cell(1, 1).character, 's') << "row 2 moved to row 1, row 1 is gone";
     EXPECT_EQ(cell(24, 1).character, 'b');
     EXPECT_EQ(cell(25, 1).character, ' ');
+    EXPECT_EQ(cell(25, 1).background, 1) << "the new row is blank in the colours in force";
     EXPECT_EQ(display().cursor_row, 25);
     EXPECT_EQ(display().cursor_column, 1);
 }
