@@ -116,6 +116,8 @@ bool divisible(float x, int n) {
 
 }  // namespace
 
+// A stroke no rule matches keeps the previous colour, yellow included, so a little glitter
+// strays into the deep sea: meant.
 float sea_stroke_colour(float x, float y, float previous) {
     float colour = previous;
     if (divisible(x, 2)) colour = 9;

@@ -102,8 +102,8 @@ TEST(FarewellShip, BowTipStandsAboveTheReferencePointUnturned) {
     const Page& page = machine().display.pages[0];
     EXPECT_EQ(pixel_at(page, 320, 135), 7) << "c90 of 0 degrees puts the bow tip at offset 0";
     EXPECT_EQ(pixel_at(page, 320, 150), 7) << "the hull bottom passes the reference point";
-    EXPECT_EQ(count_colour(page, 15, 0, 0, 639, 349), 21)
-        << "seen end on, the funnel outline is one column from y 105 to 125";
+    EXPECT_EQ(pixel_at(page, 320, 92), 9) << "seen end on, the fore pennant hides its mast top";
+    EXPECT_EQ(pixel_at(page, 321, 92), 0) << "and is one pixel wide";
 }
 
 TEST(FarewellScreen, CreditsAreNeverDrawnOver) {

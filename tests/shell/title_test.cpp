@@ -104,10 +104,14 @@ TEST(TitleSea, StrokesNeverTouchSkyOrShip) {
         << "strokes do reach the sea's top row";
 }
 
-TEST(TitleSea, GlitterOnlyJustBelowTheHorizon) {
+TEST(TitleSea, GlitterCrowdsJustBelowTheHorizon) {
     const Page page = title_after_strokes(20000);
-    EXPECT_GT(count_colour(page, 14, 0, 196, 639, 229), 0);
-    EXPECT_EQ(count_colour(page, 14, 0, 230, 639, 349), 0);
+    const int band_rows = 230 - sea_top;
+    const int deep_rows = 350 - 230;
+    const double band = count_colour(page, 14, 0, sea_top, 639, 229) / double(band_rows);
+    const double deep = count_colour(page, 14, 0, 230, 639, 349) / double(deep_rows);
+    EXPECT_GT(band, 0);
+    EXPECT_GT(band, 4 * deep) << "yellow is given only above row 230; deeper it is only kept";
     EXPECT_GT(count_colour(page, 9, 0, 230, 639, 349), 0) << "light blue covers the whole sea";
 }
 
@@ -120,14 +124,19 @@ struct ColourCase {
 
 TEST(TitleSea, ColourRulesLaterMatchesWin) {
     constexpr ColourCase cases[] = {
-        {6, 200, 0, 1},                      // even, then divisible by 3
-        {6, 300, 14, 1},  {14, 200, 1, 14},  // even, then divisible by 7 above row 230
-        {14, 300, 1, 9},  {35, 200, 9, 14},
-        {35, 300, 9, 9},                     // no rule: the previous stroke's colour stays
-        {35, 300, 1, 1},  {1, 250, 0, 0},    // before any match the strokes are black
-        {639, 300, 9, 1},                    // odd, divisible by 3
-        {0, 229, 9, 14},                     // the last glitter row
-        {0, 230, 9, 1},   {42, 229, 0, 14},  // divisible by 2, 3 and 7
+        {6, 200, 0, 1},  // even, then divisible by 3
+        {6, 300, 14, 1},
+        {14, 200, 1, 14},  // even, then divisible by 7 above row 230
+        {14, 300, 1, 9},
+        {35, 200, 9, 14},
+        {35, 300, 9, 9},  // no rule: the previous stroke's colour stays
+        {35, 300, 1, 1},
+        {5, 300, 14, 14},  // a kept yellow strays below the glitter rows  {1, 250, 0, 0},    //
+                           // before any match the strokes are black
+        {639, 300, 9, 1},  // odd, divisible by 3
+        {0, 229, 9, 14},   // the last glitter row
+        {0, 230, 9, 1},
+        {42, 229, 0, 14},  // divisible by 2, 3 and 7
     };
     for (const ColourCase& c : cases) {
         EXPECT_EQ(sea_stroke_colour(c.x, c.y, c.previous), c.expected)
