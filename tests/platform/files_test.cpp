@@ -1,0 +1,202 @@
+// Reading the data files: whole lines, numbers in their several layouts, and the two fatal ends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "support/programs.h"
+#include "support/test_backend.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Files : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::install_test_backend();
+        folder_ = testing::test_folder() / "data";
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        machine().files.data_directory = folder_;
+    }
+
+    void write(const std::string& name, const std::string& contents) {
+        std::ofstream(folder_ / name, std::ios::binary) << contents;
+    }
+
+    // Opens a file holding `contents` and reads `count` lines.
+    std::vector<std::string> lines_of(const std::string& contents, int count) {
+        write("lines.kfs", contents);
+        open_text("lines.kfs");
+        std::vector<std::string> lines;
+        for (int i = 0; i < count; ++i) lines.push_back(read_line());
+        return lines;
+    }
+
+    std::vector<float> numbers_of(const std::string& contents, int count) {
+        write("numbers.kfs", contents);
+        open_text("numbers.kfs");
+        std::vector<float> numbers;
+        for (int i = 0; i < count; ++i) numbers.push_back(read_number());
+        return numbers;
+    }
+
+    fs::path folder_;
+};
+
+using Lines = std::vector<std::string>;
+using Numbers = std::vector<float>;
+
+TEST_F(Files, ReadLineTakesWholeLinesWithoutTheirEnds) {
+    struct Case {
+        const char* name;
+        std::string contents;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"LF", "Defense\n1,2\n", {"Defense", "1,2"}},
+        {"CR LF", "Defense\r\n1,2\r\n", {"Defense", "1,2"}},
+        {"no final newline", "one\ntwo", {"one", "two"}},
+        {"empty lines", "\n\r\nx\n\n", {"", "", "x", ""}},
+        {"blanks are kept", "  Defense \t\n", {"  Defense \t"}},
+        {"only the CR before the LF goes", "a\r\rb\rc\r\n", {"a\r\rb\rc"}},
+        {"a last CR without LF stays", "a\nb\r", {"a", "b\r"}},
+        {"NUL and high bytes are ordinary",
+         std::string("s4\0ta\xC4\xFF\n", 8),
+         {std::string("s4\0ta\xC4\xFF", 7)}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lines_of(c.contents, static_cast<int>(c.lines.size())), c.lines) << c.name;
+    }
+}
+
+TEST_F(Files, ReadNumberTakesNumbersInEveryLayout) {
+    struct Case {
+        const char* name;
+        std::string contents;
+        Numbers numbers;
+    };
+    const Case cases[] = {
+        {"commas", "1,2,3\n", {1, 2, 3}},
+        {"one per line", "1\n2\r\n3", {1, 2, 3}},
+        {"blanks", "  1  2\t3 \n", {1, 2, 3}},
+        {"blank then comma", "1 , 2 ,3", {1, 2, 3}},
+        {"commas across lines", "1,\n2,\r\n3", {1, 2, 3}},
+        {"a trailing comma on a line", "1,2,\n3", {1, 2, 3}},
+        {"empty item between commas", "1,,2", {1, 0, 2}},
+        {"signs, fractions and exponents", "-45,.5,1E3,2.5d-1", {-45, 0.5f, 1000, 0.25f}},
+        {"non-numeric items read as their leading number", "12abc,abc,7", {12, 0, 7}},
+        {"blank lines before a number", "\n\n\r\n  \n42", {42}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(numbers_of(c.contents, static_cast<int>(c.numbers.size())), c.numbers) << c.name;
+    }
+}
+
+TEST_F(Files, LinesAndNumbersMixAsInTheModesFile) {
+    write("modes.kfs", "Escort\n1,2,3\nDefense\n 4 , 5\n6\nNext\n");
+    open_text("modes.kfs");
+    EXPECT_EQ(read_line(), "Escort");
+    EXPECT_EQ(read_line(), "1,2,3");
+    EXPECT_EQ(read_line(), "Defense");
+    EXPECT_EQ(read_number(), 4);
+    EXPECT_EQ(read_number(), 5);
+    EXPECT_EQ(read_number(), 6);
+    EXPECT_EQ(read_line(), "") << "the rest of the number's line";
+    EXPECT_EQ(read_line(), "Next");
+}
+
+TEST_F(Files, OpeningAnotherFileStartsItFromTheTop) {
+    write("a.kfs", "a1\na2\n");
+    write("b.kfs", "b1\n");
+    open_text("a.kfs");
+    EXPECT_EQ(read_line(), "a1");
+    open_text("b.kfs");
+    EXPECT_EQ(read_line(), "b1");
+    open_text("a.kfs");
+    EXPECT_EQ(read_line(), "a1");
+    close_files();
+    EXPECT_FALSE(machine().files.open);
+}
+
+TEST_F(Files, EditsBetweenOpeningsAreSeen) {
+    write("options.kfs", "4,8\n");
+    open_text("options.kfs");
+    EXPECT_EQ(read_number(), 4);
+    close_files();
+    write("options.kfs", "5,9\n");
+    open_text("options.kfs");
+    EXPECT_EQ(read_number(), 5);
+}
+
+using FilesDeathTest = Files;
+
+TEST_F(FilesDeathTest, MissingFileEndsTheProgram) {
+    EXPECT_EXIT(open_text("modes.kfs"), ::testing::ExitedWithCode(1),
+                "^kestrum: modes\\.kfs: File not found\n$");
+}
+
+TEST_F(FilesDeathTest, AFolderIsNotAFile) {
+    fs::create_directories(folder_ / "vehic.kfs");
+    EXPECT_EXIT(open_text("vehic.kfs"), ::testing::ExitedWithCode(1),
+                "kestrum: vehic\\.kfs: File not found");
+}
+
+TEST_F(FilesDeathTest, ReadingPastTheEndEndsTheProgram) {
+    struct Case {
+        const char* name;
+        std::string contents;
+        int lines;
+        int numbers;
+    };
+    const Case cases[] = {
+        {"line of an empty file", "", 1, 0},
+        {"line after the last", "a\nb\n", 3, 0},
+        {"line after one without a newline", "a", 2, 0},
+        {"number of an empty file", "", 0, 1},
+        {"number after the last", "1,2\n", 0, 3},
+        {"number where only blanks and line ends are left", "1\n  \r\n\t\n", 0, 2},
+        {"number after a trailing comma", "1,", 0, 2},
+    };
+    for (const Case& c : cases) {
+        write("escenari.kfs", c.contents);
+        EXPECT_EXIT(
+            {
+                open_text("escenari.kfs");
+                for (int i = 0; i < c.lines; ++i) read_line();
+                for (int i = 0; i < c.numbers; ++i) read_number();
+            },
+            ::testing::ExitedWithCode(1), "^kestrum: escenari\\.kfs: Input past end of file\n$")
+            << c.name;
+    }
+}
+
+TEST_F(FilesDeathTest, TheFailureNamesTheProgramThatFailed) {
+    machine().program_name = "logo";
+    EXPECT_EXIT(open_text("options.kfs"), ::testing::ExitedWithCode(1),
+                "^logo: options\\.kfs: File not found\n$");
+    machine().program_name = "kestrum";
+}
+
+TEST_F(FilesDeathTest, AFailureWithoutASubjectIsJustTheMessage) {
+    EXPECT_EXIT(fail("", "Out of memory"), ::testing::ExitedWithCode(1),
+                "^kestrum: Out of memory\n$");
+}
+
+TEST_F(FilesDeathTest, AHugeFileIsRefusedUnread) {
+    const fs::path path = folder_ / "vehic.kfs";
+    write("vehic.kfs", "");
+    fs::resize_file(path, 64 * 1024 * 1024);  // sparse: nothing is written
+    EXPECT_EXIT(open_text("vehic.kfs"), ::testing::ExitedWithCode(1),
+                "^kestrum: vehic\\.kfs: File too large\n$");
+    fs::remove(path);
+}
+
+}  // namespace
+}  // namespace korvane
