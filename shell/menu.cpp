@@ -1,7 +1,6 @@
 // The main menu: backdrop and frames in text mode, the settings block, and the key loop.
 #include "shell/menu.h"
 
-#include <array>
 #include <span>
 #include <string_view>
 
@@ -48,41 +47,21 @@ constexpr SettingLine setting_lines[] = {
     {'u', 14, "Amm", "u", "nition: ", 14, &MenuSettings::ammo_setting, ammo_texts},
 };
 
-struct Piece {
-    std::string_view text;
-    int foreground;
-    int background;
-};
-
-// The fixed texts printed with the block: the three buttons and the help hint.
-struct FixedLine {
-    int row;
+// The three buttons of row 17: white on cyan with the hotkey letter in blue.
+struct Button {
     int column;
-    std::array<Piece, 3> pieces;
+    std::string_view key_letter;
+    std::string_view rest;
 };
 
+constexpr int button_row = 17;
 constexpr int button_text = 15;
 constexpr int button_key = 1;
 constexpr int button_face = 3;
 
-constexpr FixedLine fixed_lines[] = {
-    {17,
-     18,
-     {{{" ", button_text, button_face},
-       {"A", button_key, button_face},
-       {"ccept ", button_text, button_face}}}},
-    {17,
-     32,
-     {{{" ", button_text, button_face},
-       {"E", button_key, button_face},
-       {"xit ", button_text, button_face}}}},
-    {17,
-     45,
-     {{{" ", button_text, button_face},
-       {"R", button_key, button_face},
-       {"andom settings ", button_text, button_face}}}},
-    {15, 20, {{{"", 7, 0}, {"", 7, 0}, {"Hit F1 during the game for help", 7, 0}}}},
-};
+constexpr Button buttons[] = {{18, "A", "ccept "}, {32, "E", "xit "}, {45, "R", "andom settings "}};
+
+constexpr std::string_view help_hint = "Hit F1 during the game for help";
 
 constexpr char light_shade = '\xB0';
 
@@ -138,18 +117,18 @@ void draw_settings_block(const MenuSettings& settings) {
         print_line(option_text(line.names, settings.*line.setting));
         set_color(15);
     }
-    for (const FixedLine& line : fixed_lines) {
-        locate(line.row, line.column);
-        for (std::size_t i = 0; i < line.pieces.size(); ++i) {
-            const Piece& piece = line.pieces[i];
-            set_color(piece.foreground, piece.background);
-            if (i + 1 < line.pieces.size()) {
-                print_text(piece.text);
-            } else {
-                print_line(piece.text);
-            }
-        }
+    for (const Button& button : buttons) {
+        locate(button_row, button.column);
+        set_color(button_text, button_face);
+        print_text(" ");
+        set_color(button_key, button_face);
+        print_text(button.key_letter);
+        set_color(button_text, button_face);
+        print_line(button.rest);
     }
+    set_color(7, 0);
+    locate(15, 20);
+    print_line(help_hint);
     set_color(9, 0);
 }
 
