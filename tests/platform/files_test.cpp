@@ -1,9 +1,12 @@
 // Reading the data files: whole lines, numbers in their several layouts, and the two fatal ends.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine.h"
@@ -196,6 +199,69 @@ TEST_F(FilesDeathTest, AHugeFileIsRefusedUnread) {
     EXPECT_EXIT(open_text("vehic.kfs"), ::testing::ExitedWithCode(1),
                 "^kestrum: vehic\\.kfs: File too large\n$");
     fs::remove(path);
+}
+
+// Tells on standard error what the fatal path asks of it and what the screen held by then.
+class TellingBackend : public testing::TestBackend {
+  public:
+    void hold_failure() override {
+        const DisplayState& display = machine().display;
+        std::string row;
+        if (display.mode == 0) {
+            for (int column = 0; column < 14; ++column) {
+                row += static_cast<char>(display.cells[4 * text_columns + column].character);
+            }
+        } else {
+            const Page& page = display.pages[display.active_page];
+            int yellow = 0;
+            for (int y = 4 * cell_height; y < 5 * cell_height; ++y) {
+                for (int x = 0; x < page_width; ++x) yellow += page[y * page_width + x] == 14;
+            }
+            row = yellow > 0 ? "yellow ink" : "no ink";
+        }
+        std::fprintf(stderr, "held: %s\n", row.c_str());
+    }
+    void shut_down() override {
+        std::fprintf(stderr, "shut down\n");
+        if (fail_again) fail("shut_down", "Device I/O error");
+    }
+    bool fail_again = false;
+};
+
+class FailDeathTest : public Files {
+  protected:
+    void SetUp() override {
+        Files::SetUp();
+        auto backend = std::make_unique<TellingBackend>();
+        telling = backend.get();
+        machine().backend = std::move(backend);
+    }
+    TellingBackend* telling = nullptr;
+};
+
+TEST_F(FailDeathTest, ShowsTheMessageThenHoldsItThenShutsDown) {
+    locate(5, 1);
+    EXPECT_EXIT(open_text("modes.kfs"), ::testing::ExitedWithCode(1),
+                "^kestrum: modes\\.kfs: File not found\nheld: File not found\nshut down\n$");
+}
+
+TEST_F(FailDeathTest, InGraphicsTheMessageIsInTheForegroundColour) {
+    set_screen(9);
+    set_color(14);
+    locate(5, 1);
+    EXPECT_EXIT(fail("vehic.kfs", "Input past end of file"), ::testing::ExitedWithCode(1),
+                "held: yellow ink\n");
+}
+
+TEST_F(FailDeathTest, AFailureWhileFailingEndsAtOnce) {
+    telling->fail_again = true;
+    EXPECT_EXIT(fail("modes.kfs", "File not found"), ::testing::ExitedWithCode(1),
+                "File not found\nheld: .*\nshut down\nkestrum: shut_down: Device I/O error\n$");
+}
+
+TEST_F(FailDeathTest, EndProgramShutsDownAndEndsWithItsStatus) {
+    EXPECT_EXIT(end_program(0), ::testing::ExitedWithCode(0), "^shut down\n$");
+    EXPECT_EXIT(end_program(3), ::testing::ExitedWithCode(3), "^shut down\n$");
 }
 
 }  // namespace
