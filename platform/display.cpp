@@ -1,0 +1,571 @@
+// The graphics display: modes and pages, clears, colours, lines, boxes, ellipses, arcs and fills.
+//
+// Every primitive resolves its colour, records it as the drawing colour and moves the pen before
+// it looks at the page, so the colour and pen rules hold in text mode and off the page too.
+// Shapes are clipped once, on entry, and then drawn by loops that need no per-pixel tests.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "platform/raster.h"
+
+namespace korvane {
+
+namespace {
+
+using Pixel = std::uint8_t;
+
+constexpr double full_turn = 2 * std::numbers::pi;
+// A start or end of exactly this (2 pi as a float) stays as it is, so 0 to 2 pi is a full circle.
+constexpr float full_turn_float = static_cast<float>(full_turn);
+constexpr float circle_aspect = 4.0f / 3.0f * 350.0f / 640.0f;
+
+DisplayState& display() {
+    return machine().display;
+}
+
+bool is_page_number(int page) {
+    return page == 0 || page == 1;
+}
+
+// Text mode has no pixel page: the primitives then only keep their colour and pen rules.
+Page* drawing_page() {
+    DisplayState& d = display();
+    if (d.mode != 9) return nullptr;
+    ++d.changes;
+    return &d.pages[d.active_page];
+}
+
+// For the cut ends of far lines, already within the coordinate limit.
+long nearest_pixel(double v) {
+    return static_cast<long>(std::nearbyint(v));
+}
+
+bool within_limit(float v) {
+    return std::fabs(v) <= coordinate_limit;
+}
+
+void show_page(DisplayState& d, int page) {
+    if (d.visual_page == page) return;
+    d.visual_page = page;
+    ++d.changes;
+}
+
+void blank_text_cells(DisplayState& d) {
+    const TextCell blank{' ', static_cast<std::uint8_t>(d.foreground & 15),
+                         static_cast<std::uint8_t>(d.background & 15)};
+    d.cells.fill(blank);
+}
+
+void home_cursor(DisplayState& d) {
+    d.cursor_row = 1;
+    d.cursor_column = 1;
+}
+
+void apply_screen(int mode, std::optional<int> active, std::optional<int> visual) {
+    if (mode != 0 && mode != 9) return;
+    DisplayState& d = display();
+    if (mode != d.mode) {
+        d.mode = mode;
+        for (Page& page : d.pages) page.fill(0);
+        blank_text_cells(d);
+        home_cursor(d);
+        d.last_x = page_width / 2;
+        d.last_y = page_height / 2;
+        if (!active) {
+            d.active_page = 0;
+            d.visual_page = 0;
+        }
+        ++d.changes;
+    }
+    if (active && is_page_number(*active)) {
+        d.active_page = *active;
+        if (!visual) show_page(d, *active);
+    }
+    if (visual && is_page_number(*visual)) show_page(d, *visual);
+    d.drawing_colour = d.foreground;
+}
+
+void fill_span(Page& page, long y, long x1, long x2, Pixel colour) {
+    std::memset(&page[y * page_width + x1], colour, static_cast<std::size_t>(x2 - x1 + 1));
+}
+
+// ---- Lines -------------------------------------------------------------------------------------
+// A line walks its major axis from the end with the smaller major coordinate; at step k the minor
+// coordinate is the start's plus k * d_minor / d_major rounded, halves away from the start. The
+// walk does not depend on which end was given first, so a line and its reverse are the same.
+
+struct LineWalk {
+    long u0, v0;          // start, in major/minor coordinates
+    long du, dv;          // du >= dv >= 0
+    long v_step;          // +1 or -1: the minor direction
+    long u_size, v_size;  // the page along the major and minor axes
+};
+
+// The first step whose minor offset is at least m (m >= 1).
+long first_step_reaching(long m, const LineWalk& w) {
+    const long numerator = (2 * m - 1) * w.du;
+    return (numerator + 2 * w.dv - 1) / (2 * w.dv);
+}
+
+// The steps [first, last] of the walk that land inside the page; first > last when none do.
+std::pair<long, long> visible_steps(const LineWalk& w) {
+    long first = std::max(0L, -w.u0);
+    long last = std::min(w.du, w.u_size - 1 - w.u0);
+    // Minor offsets q (v = v0 + v_step * q) that keep v on the page.
+    const long q_low = w.v_step > 0 ? -w.v0 : w.v0 - (w.v_size - 1);
+    const long q_high = w.v_step > 0 ? w.v_size - 1 - w.v0 : w.v0;
+    if (q_high < 0) return {1, 0};
+    if (w.dv == 0) return q_low <= 0 ? std::pair{first, last} : std::pair{1L, 0L};
+    if (q_low > 0) first = std::max(first, first_step_reaching(q_low, w));
+    last = std::min(last, first_step_reaching(q_high + 1, w) - 1);
+    return {first, last};
+}
+
+void walk_line(Page& page, const LineWalk& w, bool x_major, Pixel colour) {
+    const auto [first, last] = visible_steps(w);
+    if (first > last) return;
+    const long two_du = 2 * w.du;
+    const long numerator = 2 * first * w.dv + w.du;
+    long q = numerator / two_du;
+    long remainder = numerator % two_du;
+    const long u = w.u0 + first;
+    const long v = w.v0 + w.v_step * q;
+    const long x = x_major ? u : v;
+    const long y = x_major ? v : u;
+    const long major_stride = x_major ? 1 : page_width;
+    const long minor_stride = (x_major ? page_width : 1) * w.v_step;
+    Pixel* pixel = &page[y * page_width + x];
+    *pixel = colour;
+    for (long k = first + 1; k <= last; ++k) {
+        pixel += major_stride;
+        remainder += 2 * w.dv;
+        if (remainder >= two_du) {
+            remainder -= two_du;
+            pixel += minor_stride;
+        }
+        *pixel = colour;
+    }
+}
+
+void raster_line(Page& page, long x1, long y1, long x2, long y2, Pixel colour) {
+    const bool x_major = std::labs(x2 - x1) >= std::labs(y2 - y1);
+    long u1 = x_major ? x1 : y1, v1 = x_major ? y1 : x1;
+    long u2 = x_major ? x2 : y2, v2 = x_major ? y2 : x2;
+    if (u1 > u2) {
+        std::swap(u1, u2);
+        std::swap(v1, v2);
+    }
+    if (u1 == u2) {  // both ends on one pixel
+        if (x1 >= 0 && x1 < page_width && y1 >= 0 && y1 < page_height) {
+            page[y1 * page_width + x1] = colour;
+        }
+        return;
+    }
+    const LineWalk walk{u1,
+                        v1,
+                        u2 - u1,
+                        std::labs(v2 - v1),
+                        v2 >= v1 ? 1L : -1L,
+                        x_major ? page_width : page_height,
+                        x_major ? page_height : page_width};
+    walk_line(page, walk, x_major, colour);
+}
+
+// Brings ends beyond coordinate_limit back along the line into reach, false when the line cannot
+// touch the page. The line is taken as a x + b y = c, whose coefficients come out of float ends
+// correct to a rounding, so a cut end stays on the line to a tiny fraction of a pixel near the
+// page however far away the given end was. Ends within the limit are kept exactly.
+bool cut_to_limit(float x1, float y1, float x2, float y2, std::array<double, 4>& ends) {
+    const double limit = coordinate_limit;
+    const double a = static_cast<double>(y2) - y1, b = static_cast<double>(x1) - x2;
+    const double c = std::fma(static_cast<double>(x1), y2, -(static_cast<double>(x2) * y1));
+    if (a == 0 && b == 0) return false;  // one far point
+    const bool x_major = std::fabs(b) >= std::fabs(a);
+    const float major1 = x_major ? x1 : y1, major2 = x_major ? x2 : y2;
+    const double minor_per_major = x_major ? -a / b : -b / a;
+    const double minor_at_zero = x_major ? c / b : c / a;
+    if (std::max(major1, major2) < -limit || std::min(major1, major2) > limit) return false;
+    const auto cut_end = [&](float x, float y, double& out_x, double& out_y) {
+        if (within_limit(x) && within_limit(y)) {
+            out_x = x;
+            out_y = y;
+            return;
+        }
+        const double major = std::clamp(static_cast<double>(x_major ? x : y), -limit, limit);
+        // A line at most 45 degrees off its major axis moves at most 2 limits across it on the way.
+        const double minor =
+            std::clamp(minor_at_zero + minor_per_major * major, -3 * limit, 3 * limit);
+        out_x = x_major ? major : minor;
+        out_y = x_major ? minor : major;
+    };
+    cut_end(x1, y1, ends[0], ends[1]);
+    cut_end(x2, y2, ends[2], ends[3]);
+    const double minor1 = x_major ? ends[1] : ends[0], minor2 = x_major ? ends[3] : ends[2];
+    return !(minor1 > limit && minor2 > limit) && !(minor1 < -limit && minor2 < -limit);
+}
+
+// ---- Boxes -------------------------------------------------------------------------------------
+
+struct PixelBox {
+    long left, top, right, bottom;
+};
+
+// The box with its corners rounded and put in order; far corners are clamped, which keeps the
+// part on the page the same.
+PixelBox ordered_box(float x1, float y1, float x2, float y2) {
+    const auto clamp_round = [](float v) {
+        return round_int(std::clamp(v, -coordinate_limit, coordinate_limit));
+    };
+    const long a = clamp_round(x1), b = clamp_round(y1), c = clamp_round(x2), d = clamp_round(y2);
+    return {std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d)};
+}
+
+void fill_pixel_box(Page& page, const PixelBox& box, Pixel colour) {
+    const long left = std::max(box.left, 0L), right = std::min(box.right, page_width - 1L);
+    const long top = std::max(box.top, 0L), bottom = std::min(box.bottom, page_height - 1L);
+    if (left > right || top > bottom) return;
+    for (long y = top; y <= bottom; ++y) fill_span(page, y, left, right, colour);
+}
+
+bool all_finite(std::initializer_list<float> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+// ---- Ellipses ----------------------------------------------------------------------------------
+// An outline on the rounded centre with whole-pixel semi-axes a (across) and b (down), so its four
+// extreme pixels are exact. Where the outline is flatter than 45 degrees (columns x up to
+// a^2 / sqrt(a^2 + b^2) from the centre) each column takes the row nearest b * sqrt(1 - (x/a)^2),
+// a half rounding outwards; where it is steeper (rows y up to b^2 / sqrt(a^2 + b^2)) each row
+// takes the column nearest a * sqrt(1 - (y/b)^2). Neighbours within a part then touch, and the
+// last pixels of the two parts, at most two apart, are joined by a step or two, so the outline is
+// 8-connected. Only columns and rows that can reach the page are visited, so a huge ellipse costs
+// no more than the page.
+
+struct AngleRange {
+    double start, end;  // radians in [0, 2 pi], counter-clockwise on the screen from +x
+
+    bool contains(double t) const {
+        return start <= end ? (t >= start && t <= end) : (t >= start || t <= end);
+    }
+};
+
+double wrapped_angle(double t) {
+    t = std::fmod(t, full_turn);
+    return t < 0 ? t + full_turn : t;
+}
+
+double normalised_arc_end(float angle) {
+    if (angle >= 0 && angle <= full_turn_float) return angle;
+    return wrapped_angle(angle);
+}
+
+class EllipseRaster {
+  public:
+    EllipseRaster(Page& page, long cx, long cy, long a, long b, Pixel colour,
+                  std::optional<AngleRange> range)
+        : page_(page), cx_(cx), cy_(cy), a_(a), b_(b), colour_(colour), range_(range) {}
+
+    void draw() {
+        if (a_ == 0 && b_ == 0) {  // one pixel, whatever the arc's angles
+            plot_checked(cx_, cy_, true);
+            return;
+        }
+        const double a = static_cast<double>(a_), b = static_cast<double>(b_);
+        const double diagonal = std::sqrt(a * a + b * b);
+        const auto last_flat_column = static_cast<long>(std::floor(a * a / diagonal));
+        const auto last_steep_row = static_cast<long>(std::floor(b * b / diagonal));
+        draw_flat_part(last_flat_column);
+        draw_steep_part(last_steep_row);
+        join_parts(last_flat_column, row_for_column(last_flat_column),
+                   column_for_row(last_steep_row), last_steep_row);
+    }
+
+  private:
+    long row_for_column(long x) const {
+        if (a_ == 0) return b_;
+        const double t = static_cast<double>(x) / a_;
+        return static_cast<long>(std::floor(b_ * std::sqrt(std::max(0.0, 1 - t * t)) + 0.5));
+    }
+
+    long column_for_row(long y) const {
+        if (b_ == 0) return a_;
+        const double t = static_cast<double>(y) / b_;
+        return static_cast<long>(std::floor(a_ * std::sqrt(std::max(0.0, 1 - t * t)) + 0.5));
+    }
+
+    // Steps from the flat part's last pixel to the steep part's, in all four quarters.
+    void join_parts(long x, long y, long to_x, long to_y) {
+        while (x != to_x || y != to_y) {
+            x += x < to_x ? 1 : (x > to_x ? -1 : 0);
+            y += y < to_y ? 1 : (y > to_y ? -1 : 0);
+            for (const long sx : {1L, -1L}) {
+                for (const long sy : {1L, -1L}) {
+                    plot_checked(cx_ + sx * x, cy_ - sy * y, in_range(sx * x, sy * y));
+                }
+            }
+        }
+    }
+
+    void draw_flat_part(long last_x) {
+        // Right half: columns cx + x; left half: columns cx - x.
+        for (long x = std::max(0L, -cx_); x <= std::min(last_x, page_width - 1 - cx_); ++x) {
+            plot_pair_in_column(cx_ + x, x, row_for_column(x));
+        }
+        for (long x = std::max(0L, cx_ - (page_width - 1)); x <= std::min(last_x, cx_); ++x) {
+            plot_pair_in_column(cx_ - x, -x, row_for_column(x));
+        }
+    }
+
+    void draw_steep_part(long last_y) {
+        // Upper half: rows cy - y; lower half: rows cy + y.
+        for (long y = std::max(0L, cy_ - (page_height - 1)); y <= std::min(last_y, cy_); ++y) {
+            plot_pair_in_row(cy_ - y, y, column_for_row(y));
+        }
+        for (long y = std::max(0L, -cy_); y <= std::min(last_y, page_height - 1 - cy_); ++y) {
+            plot_pair_in_row(cy_ + y, -y, column_for_row(y));
+        }
+    }
+
+    // px, py: the pixel's offset from the centre, py counted upwards.
+    void plot_pair_in_column(long column, long px, long y) {
+        plot_checked(column, cy_ - y, in_range(px, y));
+        plot_checked(column, cy_ + y, in_range(px, -y));
+    }
+
+    void plot_pair_in_row(long row, long py, long x) {
+        plot_checked(cx_ + x, row, in_range(x, py));
+        plot_checked(cx_ - x, row, in_range(-x, py));
+    }
+
+    void plot_checked(long x, long y, bool wanted) {
+        if (!wanted || x < 0 || x >= page_width || y < 0 || y >= page_height) return;
+        page_[y * page_width + x] = colour_;
+    }
+
+    // The outline's parametric angle t at this pixel: (a cos t, b sin t) with y upwards. A flat or
+    // upright ellipse is traced twice by t, so its pixels have two angles and either may count.
+    bool in_range(long px, long py) const {
+        if (!range_) return true;
+        if (a_ > 0 && b_ > 0) {
+            return range_->contains(wrapped_angle(
+                std::atan2(static_cast<double>(py) / b_, static_cast<double>(px) / a_)));
+        }
+        if (b_ == 0) {
+            const double t = std::acos(std::clamp(static_cast<double>(px) / a_, -1.0, 1.0));
+            return range_->contains(t) || range_->contains(full_turn - t);
+        }
+        const double t = std::asin(std::clamp(static_cast<double>(py) / b_, -1.0, 1.0));
+        return range_->contains(wrapped_angle(t)) ||
+               range_->contains(wrapped_angle(std::numbers::pi - t));
+    }
+
+    Page& page_;
+    long cx_, cy_, a_, b_;
+    Pixel colour_;
+    std::optional<AngleRange> range_;
+};
+
+// Ellipses whose centre or radii lie beyond the coordinate limit are not drawn.
+void draw_ellipse(float cx, float cy, float rx, float ry, Pixel colour,
+                  std::optional<AngleRange> range) {
+    Page* page = drawing_page();
+    if (page == nullptr || !all_finite({cx, cy, rx, ry})) return;
+    if (rx < 0 || ry < 0) return;
+    if (!within_limit(cx) || !within_limit(cy) || !within_limit(rx) || !within_limit(ry)) return;
+    EllipseRaster(*page, round_int(cx), round_int(cy), round_int(rx), round_int(ry), colour, range)
+        .draw();
+}
+
+// ---- Flood fill --------------------------------------------------------------------------------
+// Spans of one row are filled whole; each filled span seeds the runs of fillable pixels touching
+// it in the rows above and below. A visited map lets the fill cross pixels that already have the
+// paint colour without coming back to them.
+
+struct Seed {
+    std::int16_t x, y;
+};
+
+class SpanFill {
+  public:
+    SpanFill(Page& page, Pixel paint, Pixel border)
+        : page_(page), paint_(paint), border_(border), visited_(page.size(), 0) {}
+
+    void fill_from(long x, long y) {
+        seeds_.push_back(Seed{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+        while (!seeds_.empty()) {
+            const Seed seed = seeds_.back();
+            seeds_.pop_back();
+            if (visited_[index(seed.x, seed.y)] != 0) continue;
+            fill_span_around(seed.x, seed.y);
+        }
+    }
+
+  private:
+    static long index(long x, long y) { return y * page_width + x; }
+    bool fillable(long x, long y) const { return page_[index(x, y)] != border_; }
+
+    void fill_span_around(long x, long y) {
+        long left = x, right = x;
+        while (left > 0 && fillable(left - 1, y)) --left;
+        while (right < page_width - 1 && fillable(right + 1, y)) ++right;
+        std::memset(&visited_[index(left, y)], 1, static_cast<std::size_t>(right - left + 1));
+        fill_span(page_, y, left, right, paint_);
+        if (y > 0) seed_runs(left, right, y - 1);
+        if (y < page_height - 1) seed_runs(left, right, y + 1);
+    }
+
+    void seed_runs(long left, long right, long y) {
+        for (long x = left; x <= right; ++x) {
+            if (!fillable(x, y) || visited_[index(x, y)] != 0) continue;
+            seeds_.push_back(Seed{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+            while (x < right && fillable(x + 1, y)) ++x;
+        }
+    }
+
+    Page& page_;
+    Pixel paint_, border_;
+    std::vector<std::uint8_t> visited_;
+    std::vector<Seed> seeds_;
+};
+
+}  // namespace
+
+int resolve_colour(int colour) {
+    if (colour == -1) return display().foreground & 15;
+    return ((colour % 16) + 16) % 16;
+}
+
+void set_screen(int mode) {
+    apply_screen(mode, std::nullopt, std::nullopt);
+}
+void set_screen(int mode, int active_page) {
+    apply_screen(mode, active_page, std::nullopt);
+}
+void set_screen(int mode, int active_page, int visual_page) {
+    apply_screen(mode, active_page, visual_page);
+}
+
+void clear_screen() {
+    DisplayState& d = display();
+    if (d.mode == 9) {
+        d.pages[d.active_page].fill(0);
+    } else {
+        blank_text_cells(d);
+    }
+    home_cursor(d);
+    ++d.changes;
+}
+
+void set_color(int foreground) {
+    display().foreground = ((foreground % 16) + 16) % 16;
+}
+
+void set_color(int foreground, int background) {
+    set_color(foreground);
+    display().background = ((background % 16) + 16) % 16;
+}
+
+void draw_line(float x1, float y1, float x2, float y2, int colour) {
+    DisplayState& d = display();
+    const int resolved = resolve_colour(colour);
+    d.drawing_colour = resolved;
+    d.last_x = x2;
+    d.last_y = y2;
+    Page* page = drawing_page();
+    if (page == nullptr || !all_finite({x1, y1, x2, y2})) return;
+    const auto pixel = static_cast<Pixel>(resolved);
+    if (within_limit(x1) && within_limit(y1) && within_limit(x2) && within_limit(y2)) {
+        raster_line(*page, round_int(x1), round_int(y1), round_int(x2), round_int(y2), pixel);
+        return;
+    }
+    std::array<double, 4> ends{};
+    if (!cut_to_limit(x1, y1, x2, y2, ends)) return;
+    raster_line(*page, nearest_pixel(ends[0]), nearest_pixel(ends[1]), nearest_pixel(ends[2]),
+                nearest_pixel(ends[3]), pixel);
+}
+
+void draw_box(float x1, float y1, float x2, float y2, int colour) {
+    DisplayState& d = display();
+    const int resolved = resolve_colour(colour);
+    d.drawing_colour = resolved;
+    d.last_x = x2;
+    d.last_y = y2;
+    Page* page = drawing_page();
+    if (page == nullptr || !all_finite({x1, y1, x2, y2})) return;
+    const PixelBox box = ordered_box(x1, y1, x2, y2);
+    const auto pixel = static_cast<Pixel>(resolved);
+    fill_pixel_box(*page, {box.left, box.top, box.right, box.top}, pixel);
+    fill_pixel_box(*page, {box.left, box.bottom, box.right, box.bottom}, pixel);
+    fill_pixel_box(*page, {box.left, box.top, box.left, box.bottom}, pixel);
+    fill_pixel_box(*page, {box.right, box.top, box.right, box.bottom}, pixel);
+}
+
+void fill_box(float x1, float y1, float x2, float y2, int colour) {
+    DisplayState& d = display();
+    const int resolved = resolve_colour(colour);
+    d.drawing_colour = resolved;
+    d.last_x = x2;
+    d.last_y = y2;
+    Page* page = drawing_page();
+    if (page == nullptr || !all_finite({x1, y1, x2, y2})) return;
+    fill_pixel_box(*page, ordered_box(x1, y1, x2, y2), static_cast<Pixel>(resolved));
+}
+
+void draw_circle(float cx, float cy, float r, int colour) {
+    DisplayState& d = display();
+    const int resolved = resolve_colour(colour);
+    d.drawing_colour = resolved;
+    d.last_x = cx;
+    d.last_y = cy;
+    draw_ellipse(cx, cy, r, r * circle_aspect, static_cast<Pixel>(resolved), std::nullopt);
+}
+
+void draw_arc(float cx, float cy, float r, int colour, float start, float end, float aspect) {
+    DisplayState& d = display();
+    const int resolved = resolve_colour(colour);
+    d.drawing_colour = resolved;
+    d.last_x = cx;
+    d.last_y = cy;
+    if (!all_finite({start, end, aspect})) return;
+    const float rx = aspect <= 1 ? r : r / aspect;
+    const float ry = aspect <= 1 ? r * aspect : r;
+    draw_ellipse(cx, cy, rx, ry, static_cast<Pixel>(resolved),
+                 AngleRange{normalised_arc_end(start), normalised_arc_end(end)});
+}
+
+void flood_fill(float x, float y, int paint, int border) {
+    DisplayState& d = display();
+    const int resolved_paint = resolve_colour(paint);
+    const int resolved_border = border == -1 ? resolved_paint : resolve_colour(border);
+    d.drawing_colour = resolved_paint;
+    d.last_x = x;
+    d.last_y = y;
+    Page* page = drawing_page();
+    if (page == nullptr || !all_finite({x, y}) || !within_limit(x) || !within_limit(y)) return;
+    const long px = round_int(x), py = round_int(y);
+    if (px < 0 || px >= page_width || py < 0 || py >= page_height) return;
+    if ((*page)[py * page_width + px] == resolved_border) return;
+    SpanFill(*page, static_cast<Pixel>(resolved_paint), static_cast<Pixel>(resolved_border))
+        .fill_from(px, py);
+}
+
+void copy_page(int source, int destination) {
+    DisplayState& d = display();
+    if (!is_page_number(source) || !is_page_number(destination)) return;
+    if (source != destination) {
+        std::memcpy(d.pages[destination].data(), d.pages[source].data(), sizeof(Page));
+    }
+    ++d.changes;
+    Machine& m = machine();
+    if (d.mode == 9 && destination == d.visual_page && m.backend) m.backend->frame_shown();
+}
+
+}  // namespace korvane

@@ -1,0 +1,13 @@
+// Colour and coordinate rules the drawing services share inside the platform layer.
+#pragma once
+
+namespace korvane {
+
+// Beyond this many pixels from the origin a coordinate can no longer touch the page; lines are
+// cut back to it and other shapes beyond it are not drawn, so no conversion to int can overflow.
+inline constexpr float coordinate_limit = 268435456.0f;  // 2^28
+
+// -1 is the foreground colour; anything else wraps into 0-15.
+int resolve_colour(int colour);
+
+}  // namespace korvane
