@@ -19,16 +19,22 @@ void write_to_standard_error(std::string_view subject, std::string_view message)
     std::fflush(stderr);
 }
 
+// Ending again while already ending (a backend that fails or ends the program while it shuts
+// down or holds a failure): go at once, without running the shut-down a second time.
+[[noreturn]] void end_at_once(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 }  // namespace
 
 void fail(std::string_view subject, std::string_view message) {
     Machine& m = machine();
-    if (m.ending) {
-        // A failure while showing or shutting down a failure: say it and go, touching nothing.
+    if (m.ending_status >= 0) {
         write_to_standard_error(subject, message);
-        std::_Exit(1);
+        end_at_once(1);
     }
-    m.ending = true;
+    m.ending_status = 1;
     print_line(message);
     write_to_standard_error(subject, message);
     if (m.backend) {
@@ -40,10 +46,12 @@ void fail(std::string_view subject, std::string_view message) {
 
 void end_program(int status) {
     Machine& m = machine();
-    if (m.ending) std::_Exit(status);
-    m.ending = true;
+    // A window closed while a failure is held still ends the program as failed.
+    if (m.ending_status >= 0) end_at_once(m.ending_status);
+    // The system keeps only the low byte of a status anyway.
+    m.ending_status = status & 0xFF;
     if (m.backend) m.backend->shut_down();
-    std::exit(status);
+    std::exit(m.ending_status);
 }
 
 }  // namespace korvane

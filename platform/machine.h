@@ -47,13 +47,14 @@ struct DisplayState {
     float last_y = 175;
     float macro_turn = 0;   // TA / A, degrees, persists between draw_macro calls
     float macro_scale = 4;  // S, in quarter pixels, persists between draw_macro calls
-    std::uint64_t changes = 0;  // counts changes to any page or cell, so a window can present lazily
+    std::uint64_t changes =
+        0;  // counts changes to any page or cell, so a window can present lazily
 };
 
 struct KeyboardState {
-    std::deque<std::string> queue;       // key texts, as poll_key returns them
-    std::vector<std::uint8_t> held;      // make codes of the keys down, oldest first
-    std::uint8_t last_event = 0;         // scan code of the latest press or release
+    std::deque<std::string> queue;   // key texts, as poll_key returns them
+    std::vector<std::uint8_t> held;  // make codes of the keys down, oldest first
+    std::uint8_t last_event = 0;     // scan code of the latest press or release
 };
 
 struct LocalTime {
@@ -63,9 +64,9 @@ struct LocalTime {
 
 struct FileState {
     std::filesystem::path data_directory = ".";
-    std::string name;            // the file open now, for messages
-    std::string contents;        // the whole file, read at open_text
-    std::size_t position = 0;    // next byte to read
+    std::string name;          // the file open now, for messages
+    std::string contents;      // the whole file, read at open_text
+    std::size_t position = 0;  // next byte to read
     bool open = false;
 };
 
@@ -75,7 +76,7 @@ struct RandomState {
 
 // What a window or a headless runner supplies. The services call these; game code never does.
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Deliver pending input into machine().keyboard. Called at the start of every poll_key.
     virtual void poll_events() = 0;
@@ -102,7 +103,7 @@ struct Machine {
     std::array<std::uint8_t, 0x10000> rom{};  // segment F000
     std::string program_name = "kestrum";
     std::unique_ptr<Backend> backend;  // never null once a program or test has installed one
-    bool ending = false;  // the program is on its way out: a failure now ends it at once
+    int ending_status = -1;  // once the program is on its way out, the status it ends with
 };
 
 Machine& machine();

@@ -220,12 +220,14 @@ class TellingBackend : public testing::TestBackend {
             row = yellow > 0 ? "yellow ink" : "no ink";
         }
         std::fprintf(stderr, "held: %s\n", row.c_str());
+        if (close_while_holding) end_program(0);
     }
     void shut_down() override {
         std::fprintf(stderr, "shut down\n");
         if (fail_again) fail("shut_down", "Device I/O error");
     }
     bool fail_again = false;
+    bool close_while_holding = false;  // the window is closed while the message is shown
 };
 
 class FailDeathTest : public Files {
@@ -257,6 +259,12 @@ TEST_F(FailDeathTest, AFailureWhileFailingEndsAtOnce) {
     telling->fail_again = true;
     EXPECT_EXIT(fail("modes.kfs", "File not found"), ::testing::ExitedWithCode(1),
                 "File not found\nheld: .*\nshut down\nkestrum: shut_down: Device I/O error\n$");
+}
+
+TEST_F(FailDeathTest, ClosingTheWindowOnAFailureStillEndsAsFailed) {
+    telling->close_while_holding = true;
+    EXPECT_EXIT(fail("options.kfs", "Input past end of file"), ::testing::ExitedWithCode(1),
+                "held: .*\n$");
 }
 
 TEST_F(FailDeathTest, EndProgramShutsDownAndEndsWithItsStatus) {
