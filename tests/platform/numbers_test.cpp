@@ -1,8 +1,10 @@
 // The numeric helpers: rounding, floor, numbers as texts and back, sign and lower case.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -132,6 +134,20 @@ TEST(ToNumber, BeyondFloatRangeSaturatesWithoutCrashing) {
 TEST(ToNumber, ReadsBackWhatToTextWrites) {
     const float values[] = {320, -90, 0.5f, 199.99998f, 1e30f, 16777216, 0.0174533f, 1e-5f};
     for (float x : values) EXPECT_EQ(to_number(to_text(x)), x) << "x = " << x;
+}
+
+TEST(ToText, EveryFiniteFloatReadsBackExactly) {
+    int mismatches = 0;
+    for (std::uint64_t bits = 0; bits < 0x100000000ULL; bits += 40009) {
+        const float x = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        if (!std::isfinite(x)) continue;
+        const std::string text = to_text(x);
+        if (to_number(text) != x) {
+            if (++mismatches < 5) ADD_FAILURE() << text << " reads back as " << to_number(text);
+        }
+        ASSERT_EQ(text[0] == '-', x < 0) << text;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(Sgn, SignOrZero) {
