@@ -1,0 +1,34 @@
+// The headless backend's services.
+#include "platform/headless/headless_backend.h"
+
+#include <utility>
+
+#include "platform/platform.h"
+
+namespace korvane {
+
+HeadlessBackend::HeadlessBackend(Script script, std::unique_ptr<SoundLog> sound_log)
+    : runner_(std::move(script)), sound_log_(std::move(sound_log)) {}
+
+void HeadlessBackend::poll_events() {
+    runner_.on_poll(*this);
+    if (runner_.finished()) end_program(0);
+}
+
+void HeadlessBackend::frame_shown() {
+    ++frames_;
+    clock_.advance(headless_frame_seconds);
+}
+
+void HeadlessBackend::tone(float frequency, float ticks) {
+    if (sound_log_) sound_log_->record(frequency, ticks);
+    clock_.advance(ticks / ticks_a_second);
+}
+
+void HeadlessBackend::sleep(double seconds) {
+    // Nothing can arrive during a headless sleep: the script only acts when the program polls.
+    if (!machine().keyboard.queue.empty()) return;
+    clock_.advance(seconds);
+}
+
+}  // namespace korvane

@@ -1,0 +1,39 @@
+// The command line both programs share.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/program.h"
+
+namespace korvane {
+
+struct Options {
+    bool headless = false;
+    std::string script;     // empty: none
+    std::string sound_log;  // empty: none
+    std::string data;       // empty: look for the data files
+    int scale = 0;          // 0: the largest that fits the desktop
+    bool fullscreen = false;
+    bool square_pixels = false;
+    int fps = 30;  // 0: unpaced
+    bool help = false;
+    bool version = false;
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  // what is wrong with the command line, or empty
+};
+
+// The arguments after the program's name.
+ParsedOptions parse_options(std::span<const char* const> arguments);
+
+std::string usage_line(std::string_view program);
+std::string help_text(const ProgramInfo& info);
+
+inline constexpr int max_scale = 16;
+inline constexpr int max_fps = 1000;
+
+}  // namespace korvane

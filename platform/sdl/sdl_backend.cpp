@@ -1,0 +1,422 @@
+// The window backend: presenting the shown page, pacing, events, sound and the real clock.
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#include "platform/headless/virtual_clock.h"
+#include "platform/platform.h"
+#include "platform/sdl/keymap.h"
+#include "platform/sdl/scaling.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/speaker.h"
+
+namespace korvane {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+// An empty keyboard poll rests this long: a waiting screen then takes a few per cent of a core,
+// and the title's sea, one stroke a poll, builds up at about 2000 strokes a second.
+constexpr auto idle_rest = std::chrono::microseconds(500);
+// The longest a wait goes without looking at the window's events.
+constexpr auto event_interval = std::chrono::milliseconds(2);
+// Room left below the window for its title bar when choosing the default size.
+constexpr int title_bar_allowance = 40;
+constexpr double ticks_a_second = 18.2;
+constexpr Uint32 opaque_black = 0xFF000000;
+
+LocalTime real_local_time() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    LocalTime time;
+    time.year = local.tm_year + 1900;
+    time.month = local.tm_mon + 1;
+    time.day = local.tm_mday;
+    time.seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec * 1e-9;
+    return time;
+}
+
+class SdlBackend : public Backend, public ScriptHost {
+  public:
+    SdlBackend(const WindowSettings& settings, std::optional<Script> script,
+               std::unique_ptr<SoundLog> sound_log)
+        : settings_(settings), sound_log_(std::move(sound_log)) {
+        if (script) runner_.emplace(std::move(*script));
+        if (settings_.fps > 0) frame_period_ = Seconds(1.0 / settings_.fps);
+        for (std::size_t i = 0; i < palette_rgb.size(); ++i) {
+            palette_[i] = opaque_black | palette_rgb[i];
+        }
+    }
+    ~SdlBackend() override { shut_down(); }
+
+    bool open(std::string& error);
+
+    void poll_events() override;
+    void idle() override { std::this_thread::sleep_for(idle_rest); }
+    void frame_shown() override;
+    void tone(float frequency, float ticks) override;
+    void sleep(double seconds) override;
+    LocalTime local_time() override;
+    void hold_failure() override;
+    void shut_down() override;
+
+    std::uint64_t frames_shown() const override { return frames_; }
+    void set_time_of_day(double seconds) override;
+    void set_date(int year, int month, int day) override;
+
+  private:
+    void pump_events();
+    bool handle_window_key(const SDL_KeyboardEvent& key);
+    void present();
+    void present_if_changed();
+    void wait_until(Clock::time_point deadline);
+    void toggle_fullscreen();
+    void save_screenshot();
+    bool fit_texture(int width, int height);
+    VirtualClock& scripted_clock();
+
+    WindowSettings settings_;
+    std::optional<ScriptRunner> runner_;
+    std::unique_ptr<SoundLog> sound_log_;
+    Speaker speaker_;
+    KeyTranslator keys_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int texture_width_ = 0, texture_height_ = 0;
+    std::vector<int> source_column_;  // for each texture column of the picture
+    std::vector<int> source_row_;
+    Viewport viewport_;
+    std::array<Uint32, 16> palette_{};
+    Page shown_{};
+    std::uint64_t frames_ = 0;
+    std::uint64_t presented_changes_ = ~std::uint64_t{0};
+    bool needs_present_ = true;
+    Clock::time_point last_present_{};
+    Seconds display_period_{1.0 / 60};
+    Seconds frame_period_{0};
+    Clock::time_point next_frame_{};
+    std::optional<VirtualClock> scripted_clock_;
+    Clock::time_point scripted_from_{};
+    bool open_ = false;
+};
+
+bool SdlBackend::open(std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    open_ = true;
+    const int base_width = 640;
+    const int base_height = settings_.square_pixels ? 350 : 480;
+    int scale = settings_.scale;
+    if (scale == 0) {
+        SDL_Rect usable{0, 0, base_width, base_height};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        scale = std::max(
+            1, std::min(usable.w / base_width, (usable.h - title_bar_allowance) / base_height));
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ =
+        SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         base_width * scale, base_height * scale, flags);
+    if (window_ == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 175);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
+        mode.refresh_rate > 0) {
+        display_period_ = Seconds(1.0 / mode.refresh_rate);
+    }
+    std::string sound_error;
+    if (!speaker_.open(sound_error)) {
+        std::fprintf(stderr, "%s: no sound: %s\n", settings_.program_name.c_str(),
+                     sound_error.c_str());
+    }
+    SDL_StartTextInput();
+    if (runner_) runner_->start(*this);
+    next_frame_ = Clock::now();
+    present();
+    return true;
+}
+
+void SdlBackend::shut_down() {
+    if (!open_) return;
+    open_ = false;
+    speaker_.close();
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_Quit();
+}
+
+void SdlBackend::poll_events() {
+    // A demo script feeds its keys first; when it has run out the player carries on.
+    if (runner_ && !runner_->finished()) runner_->on_poll(*this);
+    pump_events();
+    present_if_changed();
+}
+
+void SdlBackend::frame_shown() {
+    ++frames_;
+    present();
+    pump_events();
+    if (frame_period_.count() <= 0) return;
+    const Clock::time_point now = Clock::now();
+    next_frame_ += std::chrono::duration_cast<Clock::duration>(frame_period_);
+    // After a stall (a slow frame, a dragged window) the game catches up by one frame, not all.
+    if (next_frame_ < now) next_frame_ = now;
+    wait_until(next_frame_);
+}
+
+void SdlBackend::tone(float frequency, float ticks) {
+    if (sound_log_) sound_log_->record(frequency, ticks);
+    const double seconds = ticks / ticks_a_second;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end =
+        start + std::chrono::duration_cast<Clock::duration>(Seconds(seconds));
+    if (!speaker_.is_open()) {
+        wait_until(end);
+        return;
+    }
+    speaker_.start(speaker_frequency(frequency), seconds);
+    // A device that stops taking samples must not hold the game: the clock has the last word.
+    const Clock::time_point give_up = end + std::chrono::milliseconds(250);
+    while (speaker_.busy() && Clock::now() < give_up) {
+        pump_events();
+        present_if_changed();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void SdlBackend::sleep(double seconds) {
+    const Clock::time_point end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(seconds));
+    while (machine().keyboard.queue.empty()) {
+        pump_events();
+        present_if_changed();
+        const Clock::time_point now = Clock::now();
+        if (now >= end || !machine().keyboard.queue.empty()) return;
+        std::this_thread::sleep_for(std::min<Clock::duration>(end - now, event_interval));
+    }
+}
+
+void SdlBackend::wait_until(Clock::time_point deadline) {
+    while (true) {
+        pump_events();
+        present_if_changed();
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) return;
+        std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, event_interval));
+    }
+}
+
+LocalTime SdlBackend::local_time() {
+    if (!scripted_clock_) return real_local_time();
+    VirtualClock clock = *scripted_clock_;
+    clock.advance(Seconds(Clock::now() - scripted_from_).count());
+    return clock.now();
+}
+
+// A script's clock and date in a window run on in real time from where the script set them.
+VirtualClock& SdlBackend::scripted_clock() {
+    const LocalTime now = local_time();
+    scripted_clock_.emplace();
+    scripted_clock_->set_date(now.year, now.month, now.day);
+    scripted_clock_->set_time_of_day(now.seconds);
+    scripted_from_ = Clock::now();
+    return *scripted_clock_;
+}
+
+void SdlBackend::set_time_of_day(double seconds) {
+    scripted_clock().set_time_of_day(seconds);
+}
+
+void SdlBackend::set_date(int year, int month, int day) {
+    scripted_clock().set_date(year, month, day);
+}
+
+void SdlBackend::hold_failure() {
+    present();
+    while (true) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 100) == 0) continue;
+        if (event.type == SDL_QUIT) return;
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) return;
+        if (event.type == SDL_WINDOWEVENT) present();
+    }
+}
+
+void SdlBackend::pump_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                end_program(0);
+            case SDL_KEYDOWN:
+                if (!handle_window_key(event.key)) {
+                    keys_.key_down(event.key.keysym.scancode, event.key.keysym.mod);
+                }
+                break;
+            case SDL_KEYUP:
+                keys_.key_up(event.key.keysym.scancode);
+                break;
+            case SDL_TEXTINPUT:
+                keys_.text_input(event.text.text, static_cast<Uint16>(SDL_GetModState()));
+                break;
+            case SDL_WINDOWEVENT:
+                needs_present_ = true;
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                texture_width_ = 0;
+                needs_present_ = true;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// The keys the window keeps for itself; true when this was one of them.
+bool SdlBackend::handle_window_key(const SDL_KeyboardEvent& key) {
+    const Uint16 mod = key.keysym.mod;
+    const SDL_Scancode code = key.keysym.scancode;
+    if ((mod & KMOD_CTRL) && (code == SDL_SCANCODE_PAUSE || code == SDL_SCANCODE_CANCEL)) {
+        end_program(0);
+    }
+    if (!(mod & KMOD_ALT) || (mod & KMOD_CTRL)) return false;
+    if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) {
+        if (!key.repeat) toggle_fullscreen();
+        return true;
+    }
+    if (code == SDL_SCANCODE_S) {
+        if (!key.repeat) save_screenshot();
+        return true;
+    }
+    return false;
+}
+
+void SdlBackend::toggle_fullscreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    needs_present_ = true;
+}
+
+void SdlBackend::save_screenshot() {
+    const std::filesystem::path folder = pictures_folder().value_or(".");
+    const std::filesystem::path path =
+        next_screenshot_path(folder, settings_.program_name, std::time(nullptr));
+    std::string error;
+    if (save_shot(path, error)) {
+        std::fprintf(stderr, "%s: screenshot saved as %s\n", settings_.program_name.c_str(),
+                     path.c_str());
+    } else {
+        std::fprintf(stderr, "%s: cannot save a screenshot as %s: %s\n",
+                     settings_.program_name.c_str(), path.c_str(), error.c_str());
+    }
+}
+
+void SdlBackend::present_if_changed() {
+    if (!needs_present_ && machine().display.changes == presented_changes_) return;
+    if (Clock::now() - last_present_ < display_period_) return;
+    present();
+}
+
+bool SdlBackend::fit_texture(int width, int height) {
+    if (texture_ != nullptr && width == texture_width_ && height == texture_height_) return true;
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (texture_ == nullptr) return false;
+    texture_width_ = width;
+    texture_height_ = height;
+    viewport_ = letterbox(width, height, settings_.square_pixels);
+    source_column_.resize(viewport_.width);
+    for (int x = 0; x < viewport_.width; ++x) {
+        source_column_[x] = source_pixel(x, viewport_.width, page_width);
+    }
+    source_row_.resize(viewport_.height);
+    for (int y = 0; y < viewport_.height; ++y) {
+        source_row_[y] = source_pixel(y, viewport_.height, page_height);
+    }
+    return true;
+}
+
+// The picture is scaled here rather than by the renderer, so every renderer shows the very same
+// pixels and a window can be compared with a scaled shot.
+void SdlBackend::present() {
+    last_present_ = Clock::now();
+    presented_changes_ = machine().display.changes;
+    needs_present_ = false;
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) {
+        return;
+    }
+    if (!fit_texture(width, height)) return;
+    render_shown(shown_);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    auto row_at = [&](int y) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + std::ptrdiff_t{y} * pitch);
+    };
+    const Viewport& v = viewport_;
+    for (int y = 0; y < height; ++y) {
+        Uint32* row = row_at(y);
+        const bool inside = y >= v.y && y < v.y + v.height;
+        if (!inside) {
+            std::fill(row, row + width, opaque_black);
+            continue;
+        }
+        const int source_y = source_row_[y - v.y];
+        if (y > v.y && source_row_[y - v.y - 1] == source_y) {
+            std::memcpy(row, row_at(y - 1), sizeof(Uint32) * width);
+            continue;
+        }
+        std::fill(row, row + v.x, opaque_black);
+        const std::uint8_t* source = &shown_[source_y * page_width];
+        Uint32* out = row + v.x;
+        for (int x = 0; x < v.width; ++x) out[x] = palette_[source[source_column_[x]] & 15];
+        std::fill(row + v.x + v.width, row + width, opaque_black);
+    }
+    SDL_UnlockTexture(texture_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> open_window(const WindowSettings& settings, std::optional<Script> script,
+                                     std::unique_ptr<SoundLog> sound_log, std::string& error) {
+    auto backend = std::make_unique<SdlBackend>(settings, std::move(script), std::move(sound_log));
+    if (!backend->open(error)) return nullptr;
+    return backend;
+}
+
+}  // namespace korvane

@@ -1,0 +1,29 @@
+// The window backend: the picture in an SDL window, the keyboard, the speaker through SDL audio,
+// the real clock, and the pacing that keeps the game playable on a fast machine.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/headless/script.h"
+#include "platform/headless/sound_log.h"
+#include "platform/machine.h"
+
+namespace korvane {
+
+struct WindowSettings {
+    std::string title;
+    std::string program_name;  // names the screenshots
+    int scale = 0;             // 0: the largest whole multiple that fits the desktop
+    bool fullscreen = false;
+    bool square_pixels = false;
+    int fps = 30;  // 0: unpaced
+};
+
+// Opens the window (and the sound, when there is a device); on failure returns null with the
+// reason in `error`. A script given here plays out in the window as a demo.
+std::unique_ptr<Backend> open_window(const WindowSettings& settings, std::optional<Script> script,
+                                     std::unique_ptr<SoundLog> sound_log, std::string& error);
+
+}  // namespace korvane
