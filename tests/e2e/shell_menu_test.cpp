@@ -1,6 +1,7 @@
 // The main menu seen in headless runs of kestrum: the text and colours a player sees.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,10 +185,13 @@ TEST(ShellMenuScreen, ColoursOfHotkeysValuesAndButtons) {
 TEST(ShellMenuScreen, AfterAMissionTheMenuShowsTheDefaultsAgain) {
     // Titanium, North, then Accept; Esc gives the mission up and leaves its outcome screens.
     const std::string steps =
-        "type hhpa\nframes 3\n"
+        "type hhpa\nframes 3\nshot mission.png\n"
         "tap esc\npolls 200\ntap esc\npolls 200\ntap esc\npolls 200\ntap esc\npolls 200\n";
     const std::vector<std::string> lines = menu_lines_after(steps);
     EXPECT_EQ(lines, first_screen);
+    EXPECT_TRUE(std::filesystem::exists(test_folder() / "mission.png"));
+    EXPECT_FALSE(std::filesystem::exists(test_folder() / "mission.txt"))
+        << "the mission was running in graphics between the two menus";
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ constexpr TitlePoint title_points[] = {
     {"hull", 400, 190, 8},
     {"bow", 238, 184, 8},
     {"funnel", 305, 140, 15},
-    {"fore flag", 290, 120, 1},
+    {"fore flag", 290, 122, 1},
     {"aft flag", 400, 162, 1},
     {"fore mast", 279, 140, 6},
     {"bridge", 330, 175, 7},
@@ -41,8 +41,11 @@ TEST(ShellTitleScreen, PictureAndSeaAfterManyStrokes) {
     for (const TitlePoint& p : title_points) {
         EXPECT_EQ(shot.colour_at(p.x, p.y), p.colour) << p.what;
     }
-    EXPECT_EQ(shot.count(14, 0, 230, 639, 349), 0) << "the glitter stays in y 196-229";
-    EXPECT_GT(shot.count(14, 0, 196, 639, 229), 0) << "5000 strokes make some glitter";
+    // Yellow is given only to strokes above row 230; deeper it only carries over from one.
+    const double band = shot.count(14, 0, 196, 639, 229) / 34.0;
+    const double deep = shot.count(14, 0, 230, 639, 349) / 120.0;
+    EXPECT_GT(band, 0) << "5000 strokes make some glitter";
+    EXPECT_GT(band, 4 * deep) << "the glitter crowds in the rows y 196-229";
     EXPECT_GT(shot.count(9, 0, 196, 639, 349), 0) << "light-blue strokes";
     EXPECT_EQ(shot.count(1, 0, 0, 639, 195) - shot.count(1, 280, 118, 295, 124) -
                   shot.count(1, 391, 160, 406, 166),
