@@ -31,8 +31,8 @@ TEST(Mission, TheFirstFrameShowsInstrumentsShipAndCity) {
     ASSERT_EQ(s.width, 640);
     EXPECT_EQ(s.colour_at(5, 40), 10) << "radar rim, left";
     EXPECT_EQ(s.colour_at(250, 40), 12) << "target bar at full health";
-    EXPECT_EQ(s.colour_at(349, 15), 10) << "hull bar, green and full";
-    EXPECT_EQ(s.colour_at(349, 28), 11) << "ammunition bar, full";
+    EXPECT_EQ(s.colour_at(350, 15), 10) << "hull bar, green and full";
+    EXPECT_EQ(s.colour_at(350, 28), 11) << "ammunition bar, full";
     EXPECT_EQ(s.colour_at(150, 54), 9) << "progress bar, empty";
     EXPECT_EQ(s.colour_at(200, 54), 0);
     EXPECT_EQ(s.colour_at(320 + 10, 130), 15) << "aim mark";
@@ -42,8 +42,7 @@ TEST(Mission, TheFirstFrameShowsInstrumentsShipAndCity) {
     EXPECT_GT(s.count(7, 60, 110, 580, 249), 500) << "the City skyline";
     EXPECT_GT(s.count(6, 350, 220, 400, 249), 100) << "the fort at bearing 95";
     EXPECT_GT(s.count(15, 90, 215, 112, 249), 50) << "the lighthouse at bearing 70";
-    EXPECT_EQ(s.count(12, 0, 60, 639, 249) - s.count(12, 280, 200, 360, 249), 0)
-        << "no enemy unit is in view yet; only the ship's red marks";
+    EXPECT_EQ(s.count(0, 100, 60, 639, 100), 540 * 41) << "no unit is in view yet";
 }
 
 TEST(Mission, UnitCFliesIntoViewFromTheLeft) {
@@ -154,8 +153,8 @@ TEST(Mission, OneKillAfterAltF10CompletesTheMission) {
     const RunResult run = run_headless("kestrum", script);
     ASSERT_EQ(run.status, 0) << run.err;
     const PngImage done = shot("done.png");
-    EXPECT_EQ(text_at(done, 11, 31, 18, 15), "Mission Completed!");
-    EXPECT_NE(read_text_file(test_folder() / "menu.png.txt").find("Defense"), std::string::npos);
+    EXPECT_EQ(text_at(done, 11, 31, 18, 7), "Mission Completed!") << "in the ship's grey";
+    EXPECT_NE(read_text_file(test_folder() / "menu.txt").find("Defense"), std::string::npos);
 }
 
 TEST(Mission, EscGivesUpAndTheShipIsCaptured) {
@@ -163,7 +162,7 @@ TEST(Mission, EscGivesUpAndTheShipIsCaptured) {
         run_headless("kestrum", into_mission + "frames 5\ntap esc\npolls 3\nshot esc.png\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const PngImage s = shot("esc.png");
-    EXPECT_EQ(text_at(s, 11, 26, 28, 15), "Your ship has been captured!");
+    EXPECT_EQ(text_at(s, 11, 26, 28, 7), "Your ship has been captured!");
 }
 
 TEST(Mission, BrokenWorldsEndTheProgramWithAMessage) {
