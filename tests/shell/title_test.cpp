@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/platform.h"
 #include "support/test_backend.h"
 #include "tests/shell/screen_reading.h"
@@ -141,6 +144,72 @@ TEST(TitleSea, ColourRulesLaterMatchesWin) {
     for (const ColourCase& c : cases) {
         EXPECT_EQ(sea_stroke_colour(c.x, c.y, c.previous), c.expected)
             << "x " << c.x << " y " << c.y << " after " << c.previous;
+    }
+}
+
+struct SeaStroke {
+    int x;
+    int y;
+};
+
+SeaStroke next_stroke() {
+    const float x = std::floor(random_unit() * 640);
+    const float y = std::floor(random_unit() * 154) + 196;
+    return {static_cast<int>(x), static_cast<int>(y)};
+}
+
+bool no_rule_matches(const SeaStroke& s) {
+    return s.x % 2 != 0 && s.x % 3 != 0 && !(s.x % 7 == 0 && s.y < 230);
+}
+
+// The first seed from 1 whose opening strokes pass the test; the strokes are returned.
+template <typename Wanted>
+std::vector<SeaStroke> strokes_of_first_seed(int count, Wanted wanted, float& seed) {
+    for (seed = 1; seed < 10000; ++seed) {
+        install_test_backend();
+        seed_random(seed);
+        std::vector<SeaStroke> strokes;
+        for (int i = 0; i < count; ++i) strokes.push_back(next_stroke());
+        if (wanted(strokes)) return strokes;
+    }
+    ADD_FAILURE() << "no seed gives such strokes";
+    return {};
+}
+
+Page title_with_seed(float seed, int key_poll) {
+    testing::TestBackend& backend = install_test_backend();
+    seed_random(seed);
+    backend.tap_at_poll(key_poll, "x");
+    set_screen(9);
+    show_title_screen();
+    return machine().display.pages[0];
+}
+
+TEST(TitleSea, FirstStrokesAreBlackUntilARuleMatches) {
+    float seed = 0;
+    const auto strokes = strokes_of_first_seed(
+        1, [](const auto& s) { return no_rule_matches(s[0]) && s[0].x < 600; }, seed);
+    ASSERT_FALSE(strokes.empty());
+    const Page page = title_with_seed(seed, 1);
+    for (int x = strokes[0].x; x <= strokes[0].x + 40; ++x) {
+        EXPECT_EQ(pixel_at(page, x, strokes[0].y), 0) << "seed " << seed << " x " << x;
+    }
+}
+
+TEST(TitleSea, StrokeColourCarriesToTheNextStroke) {
+    float seed = 0;
+    const auto strokes = strokes_of_first_seed(
+        2,
+        [](const auto& s) {
+            return s[0].x % 7 == 0 && s[0].y < 230 && no_rule_matches(s[1]) && s[1].y >= 230 &&
+                   s[1].x < 600;
+        },
+        seed);
+    ASSERT_FALSE(strokes.empty());
+    const Page page = title_with_seed(seed, 2);
+    for (int x = strokes[1].x; x <= strokes[1].x + 40; ++x) {
+        EXPECT_EQ(pixel_at(page, x, strokes[1].y), 14)
+            << "the glitter colour of stroke 1 carries into stroke 2 below row 230, seed " << seed;
     }
 }
 
