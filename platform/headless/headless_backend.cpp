@@ -12,7 +12,8 @@ HeadlessBackend::HeadlessBackend(Script script, std::unique_ptr<SoundLog> sound_
 
 void HeadlessBackend::poll_events() {
     runner_.on_poll(*this);
-    if (runner_.finished()) end_program(0);
+    // Keys the script queued all at once are still the script's: the program sees them all.
+    if (runner_.finished() && machine().keyboard.queue.empty()) end_program(0);
 }
 
 void HeadlessBackend::frame_shown() {
