@@ -1,6 +1,8 @@
 // Reading the data files: whole lines, numbers in their several layouts, and the two fatal ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +101,38 @@ TEST_F(Files, ReadNumberTakesNumbersInEveryLayout) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(numbers_of(c.contents, static_cast<int>(c.numbers.size())), c.numbers) << c.name;
+    }
+}
+
+// Every read moves on, so a loop of reads over any bytes ends at the end of the file.
+TEST_F(Files, ArbitraryBytesAlwaysMoveTheReaderOn) {
+    const std::string alphabet("\n\r\t ,0123456789.-+eEdDx\0\xFF", 26);
+    std::uint32_t state = 12345;
+    for (int file = 0; file < 200; ++file) {
+        std::string contents;
+        const int length = static_cast<int>(state % 40);
+        for (int i = 0; i < length; ++i) {
+            state = state * 1664525u + 1013904223u;
+            contents += alphabet[(state >> 16) % alphabet.size()];
+        }
+        const bool ends_in_newline = !contents.empty() && contents.back() == '\n';
+        const auto expected_lines = std::count(contents.begin(), contents.end(), '\n') +
+                                    (contents.empty() || ends_in_newline ? 0 : 1);
+        write("bytes.kfs", contents);
+        open_text("bytes.kfs");
+        long lines = 0;
+        for (; machine().files.position < contents.size(); ++lines) read_line();
+        EXPECT_EQ(lines, expected_lines) << file;
+        open_text("bytes.kfs");
+        const std::size_t items = contents.size() + 1;
+        for (std::size_t n = 0; n < items; ++n) {
+            const std::size_t before = machine().files.position;
+            const bool only_blanks_left =
+                contents.find_first_not_of(std::string(" \t\r\n"), before) == std::string::npos;
+            if (only_blanks_left) break;
+            read_number();
+            ASSERT_GT(machine().files.position, before) << file;
+        }
     }
 }
 
