@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "e2e/endings_text.h"
 #include "mission/ending_parts.h"
+#include "mission/mission.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "support/test_backend.h"
@@ -325,10 +327,12 @@ struct Blast {
     int centre_x = -1, top_y = -1, base_y = -1;
 };
 
-Blast find_blast(const Page& page) {
+// The yellow inner arch: the pixels of colour 14, or with `before` only those that have just
+// turned yellow since (a mission's last frame has yellow of its own; earlier arches are black).
+Blast find_blast(const Page& page, const Page* before = nullptr) {
     int min_x = page_width, max_x = -1, min_y = page_height, max_y = -1;
     for (int p = 0; p < page_width * page_height; ++p) {
-        if (page[p] != 14) continue;
+        if (page[p] != 14 || (before && (*before)[p] == 14)) continue;
         const int x = p % page_width, y = p / page_width;
         min_x = std::min(min_x, x);
         max_x = std::max(max_x, x);
@@ -399,6 +403,40 @@ TEST_F(EndingTest, ExplosionCentresCoverTheWholeSpreadAndNoMore) {
     EXPECT_EQ(*centres.begin(), ship_x - 40);
     EXPECT_EQ(*centres.rbegin(), ship_x + 39);
     EXPECT_EQ(centres.size(), 80u) << "every whole offset of the spread";
+}
+
+// A whole mission in the shipped world: N moves the ship 100 pixels right, C turns the view
+// until unit C strikes over the moved ship, and a one-frame Z every 40 frames holds it there.
+TEST_F(EndingTest, AShipMovedInTheMissionExplodesWhereItLies) {
+    auto tones = std::make_unique<ToneBackend>();
+    ToneBackend& recorder = *tones;
+    machine().backend = std::move(tones);
+    backend = &recorder;
+    machine().files.data_directory = std::filesystem::path(KORVANE_SOURCE_DIR) / "data";
+    constexpr std::uint8_t key_n = 0x31, key_c = 0x2E, key_z = 0x2C;
+    const auto press = [](std::uint8_t key) { return [key] { key_pressed(key); }; };
+    const auto release = [](std::uint8_t key) { return [key] { key_released(key); }; };
+    backend->at_poll(1, press(key_n));
+    backend->at_poll(21, release(key_n));
+    backend->at_poll(21, press(key_c));
+    backend->at_poll(35, release(key_c));
+    for (int poll = 75; poll < 700; poll += 40) {
+        backend->at_poll(poll, press(key_z));
+        backend->at_poll(poll + 1, release(key_z));
+    }
+    Page last_frame{};
+    look_at_poll(700, [&] { last_frame = machine().display.pages[0]; });
+    esc_at_poll(700);
+    esc_at_poll(701);
+    run_mission("Defense", 2, 45, 400, 800);
+    ASSERT_EQ(recorder.at_tones.size(), 20u) << "sunk, not given up";
+    constexpr int moved_ship_x = 420;
+    for (const Page& page : recorder.at_tones) {
+        const Blast blast = find_blast(page, &last_frame);
+        EXPECT_GE(blast.centre_x, moved_ship_x - 40);
+        EXPECT_LE(blast.centre_x, moved_ship_x + 39);
+        EXPECT_EQ(blast.base_y, 240);
+    }
 }
 
 TEST_F(EndingTest, SunkPictureIsTheWreckAndTwoLifeboats) {
