@@ -154,5 +154,19 @@ TEST_F(Frame, APictureWithoutColourDrawsInTheLatestColourOfTheFrame) {
     EXPECT_EQ(at(324, 100), 14);
 }
 
+TEST_F(Frame, OddNumbersInTheWorldStillPlay) {
+    // Vehicles outside the table, fractions, huge and infinite bearings, a stage past the table.
+    WorldFiles files;
+    files.modes = "Defense\n99, -3, 2.5, 1e30, 1e30, 8.5, -1e38, 7, 1e39, -1, 90, -1e39, 0.001\n";
+    files.vehic = "C12R1\nC12R2\n";
+    files.options = "4\n2\n";
+    MissionState s = set_up_world(files, "Defense", 7);
+    for (int i = 0; i < 50; ++i) {
+        backend->at_poll(i + 1, [] { key_pressed(0x39); });
+        ASSERT_EQ(run_frame(s), Outcome::going_on) << "frame " << i;
+    }
+    EXPECT_EQ(s.shots_fired, 50);
+}
+
 }  // namespace
 }  // namespace korvane::testing
