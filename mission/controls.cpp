@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string_view>
 
 #include "mission/shots.h"
 #include "platform/platform.h"
@@ -11,10 +12,11 @@ namespace korvane {
 
 namespace {
 
-const std::string esc_key(1, '\x1b');
-const std::string shift_tab_key{'\0', '\x0f'};
-const std::string alt_f10_key{'\0', '\x71'};
-const std::string f1_key{'\0', ';'};
+// Extended keys come as character 0 and the scan code.
+constexpr std::string_view esc_key{"\x1b", 1};
+constexpr std::string_view shift_tab_key{"\0\x0f", 2};
+constexpr std::string_view alt_f10_key{"\0\x71", 2};
+constexpr std::string_view f1_key{"\0;", 2};
 
 // The secret key that puts vehicle 8 on every post.
 constexpr float post_vehicle_for_shift_tab = 8;
