@@ -19,6 +19,13 @@ fs::path test_folder() {
         if (c == '/') c = '_';
     }
     fs::path folder = fs::path(KORVANE_BUILD_DIR) / "test-output" / name;
+    // Each test starts from an empty folder, so files that append (sound logs) and shots of an
+    // earlier run can never pass for this run's.
+    static std::string emptied_for;
+    if (emptied_for != name) {
+        fs::remove_all(folder);
+        emptied_for = name;
+    }
     fs::create_directories(folder);
     return folder;
 }

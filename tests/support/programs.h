@@ -14,7 +14,8 @@ struct RunResult {
     std::string err;  // standard error
 };
 
-// A fresh folder for the current test's files: <build>/test-output/<suite>.<test>/
+// The current test's own folder, <build>/test-output/<suite>.<test>/, emptied at its first use
+// in each test.
 std::filesystem::path test_folder();
 
 // Runs build/<program> (kestrum, logo or sketch) with `args`; for kestrum and logo the script
