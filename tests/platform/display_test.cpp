@@ -53,6 +53,12 @@ class DisplayTest : public ::testing::Test {
     testing::TestBackend* backend_ = nullptr;
 };
 
+int count_in_column(int x, int colour) {
+    int n = 0;
+    for (int y = 0; y < page_height; ++y) n += active_pixel(x, y) == colour ? 1 : 0;
+    return n;
+}
+
 // ---- Lines -------------------------------------------------------------------------------------
 
 struct LineCase {
@@ -174,6 +180,19 @@ TEST_F(DisplayTest, HugeLinesDrawOnlyTheirPartOnThePage) {
         ASSERT_EQ(active_pixel(column, (2 * column + 3) / 6), 3) << column;
     }
     EXPECT_EQ(count_colour(active_page(), 3), page_width);
+
+    // The same slope from a point on the page towards a far end.
+    clear_screen();
+    draw_line(320, 175, 3e30f, 1e30f, 3);
+    for (int column = 320; column < page_width; ++column) {
+        ASSERT_EQ(active_pixel(column, 175 + (2 * (column - 320) + 3) / 6), 3) << column;
+    }
+    EXPECT_EQ(count_colour(active_page(), 3), 320);
+
+    clear_screen();
+    draw_line(100, -1e30f, 100, 1e30f, 3);
+    EXPECT_EQ(count_in_column(100, 3), page_height);
+    EXPECT_EQ(count_colour(active_page(), 3), page_height);
 
     clear_screen();
     draw_line(-1000, -1000, -10, 5000, 3);
