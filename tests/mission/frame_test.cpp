@@ -122,7 +122,8 @@ TEST(Progress, KillsNeededForEachKillsToWin) {
             replace_unit(s.unit_a, s);
             ++kills;
         }
-        EXPECT_EQ(kills, needed) << kills_to_win << " to win";
+        EXPECT_EQ(kills, needed) << kills_to_win << " to win: single-precision sums of 200 / "
+                                 << "kills_to_win, and 199.99998 is short of full";
     }
 }
 
