@@ -71,7 +71,8 @@ TEST_F(Scene, UnitTextsTurnWithTheSignOfTheirStep) {
         {"A moving left", -0.1f, -90, "ta 90bm 320, 100"},
         {"B moving left", 0.3f, 90, "ta 90bm 320, 100"},
         {"B moving right", -1, 90, "ta-90bm 320, 100"},
-        {"standing still", 0, 90, "ta 0bm 320, 100"},
+        {"B standing still", 0, 90, "ta 0bm 320, 100"},
+        {"A standing still: no minus zero", 0, -90, "ta 0bm 320, 100"},
     };
     MissionState s = bare_state();
     s.vehicle_lines[2] = "C10R3";
