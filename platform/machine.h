@@ -47,8 +47,8 @@ struct DisplayState {
     float last_y = 175;
     float macro_turn = 0;   // TA / A, degrees, persists between draw_macro calls
     float macro_scale = 4;  // S, in quarter pixels, persists between draw_macro calls
-    std::uint64_t changes =
-        0;  // counts changes to any page or cell, so a window can present lazily
+    // Counts changes to any page or cell, so a window can present lazily.
+    std::uint64_t changes = 0;
 };
 
 struct KeyboardState {
