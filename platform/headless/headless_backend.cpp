@@ -18,7 +18,7 @@ void HeadlessBackend::poll_events() {
 
 void HeadlessBackend::frame_shown() {
     ++frames_;
-    clock_.advance(headless_frame_seconds);
+    clock_.advance_frames(1, headless_frames_a_second);
 }
 
 void HeadlessBackend::tone(float frequency, float ticks) {

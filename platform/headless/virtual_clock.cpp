@@ -16,10 +16,38 @@ std::chrono::year_month_day as_date(const LocalTime& time) {
 
 }  // namespace
 
+LocalTime VirtualClock::now() const {
+    LocalTime time = now_;
+    time.seconds += static_cast<double>(frames_) / frames_a_second_;
+    return time;
+}
+
 void VirtualClock::advance(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0) return;
     now_.seconds += seconds;
-    if (now_.seconds < seconds_a_day) return;
+    roll_over_midnight();
+}
+
+void VirtualClock::advance_frames(std::int64_t frames, int frames_a_second) {
+    if (frames <= 0 || frames_a_second <= 0) return;
+    if (frames_a_second != frames_a_second_) {
+        now_ = now();
+        frames_ = 0;
+        frames_a_second_ = frames_a_second;
+    }
+    frames_ += frames;
+    roll_over_midnight();
+}
+
+void VirtualClock::set_time_of_day(double seconds) {
+    now_.seconds = seconds;
+    frames_ = 0;
+}
+
+void VirtualClock::roll_over_midnight() {
+    if (now().seconds < seconds_a_day) return;
+    now_ = now();
+    frames_ = 0;
     const double days = std::floor(now_.seconds / seconds_a_day);
     now_.seconds -= days * seconds_a_day;
     const std::chrono::year_month_day next{std::chrono::sys_days{as_date(now_)} +

@@ -1,6 +1,8 @@
 // A clock that moves only when told to, so every scripted run sees the same times and dates.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/machine.h"
 
 namespace korvane {
@@ -9,14 +11,21 @@ inline constexpr double seconds_a_day = 86400;
 
 class VirtualClock {
   public:
-    const LocalTime& now() const { return now_; }
+    LocalTime now() const;
     // Runs on, past midnight into the next day as often as it takes.
     void advance(double seconds);
-    void set_time_of_day(double seconds) { now_.seconds = seconds; }
+    // Whole frames are counted apart from the seconds, so that 60 of them make exactly one
+    // second however many are shown.
+    void advance_frames(std::int64_t frames, int frames_a_second);
+    void set_time_of_day(double seconds);
     void set_date(int year, int month, int day);
 
   private:
+    void roll_over_midnight();
+
     LocalTime now_;
+    std::int64_t frames_ = 0;
+    int frames_a_second_ = 60;
 };
 
 // Whether these make a real calendar date.

@@ -350,6 +350,20 @@ TEST(VirtualClockTest, RunsOnAcrossDaysMonthsAndYears) {
     }
 }
 
+TEST(VirtualClockTest, SixtyFramesMakeExactlyOneSecond) {
+    VirtualClock clock;
+    clock.set_time_of_day(3);
+    for (int i = 0; i < 60; ++i) clock.advance_frames(1, 60);
+    EXPECT_EQ(clock.now().seconds, 4)
+        << "sixty sums of 1/60 come to 3.9999999999999996, which the time text shows as 00:00:03";
+    for (int i = 0; i < 600; ++i) clock.advance_frames(1, 60);
+    EXPECT_EQ(clock.now().seconds, 14);
+    clock.set_time_of_day(86399.5);
+    clock.advance_frames(45, 60);
+    EXPECT_EQ(clock.now().day, 2);
+    EXPECT_NEAR(clock.now().seconds, 0.25, 1e-9);
+}
+
 TEST(VirtualClockTest, StartsAtNoonOnTheFirstOfJanuary2000) {
     const VirtualClock clock;
     EXPECT_EQ(clock.now().year, 2000);

@@ -1,0 +1,230 @@
+// The built programs' command line, script faults, the stalled wait, the headless clock and
+// sound log, and where kestrum finds its data, seen from outside.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/programs.h"
+
+namespace korvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string program_path(const std::string& program) {
+    return (fs::path(KORVANE_BUILD_DIR) / program).string();
+}
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+const char* const programs[] = {"kestrum", "logo"};
+
+const std::string usage_tail =
+    " [--headless] [--script FILE] [--sound-log FILE] [--data DIR] [--scale N] [--fullscreen] "
+    "[--square-pixels] [--fps N] [--help] [--version]\n";
+
+TEST(Options, VersionNamesTheProgramAndTheProjectVersion) {
+    for (const std::string program : programs) {
+        const RunResult run = run_command(program_path(program) + " --version");
+        EXPECT_EQ(run.status, 0) << program;
+        EXPECT_EQ(run.out, program + " 1.0.0\n");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(Options, HelpShowsTheSummaryUsageAndEveryOption) {
+    for (const std::string program : programs) {
+        const RunResult run = run_command(program_path(program) + " --help");
+        EXPECT_EQ(run.status, 0) << program;
+        EXPECT_TRUE(run.out.starts_with(program + ": ")) << run.out;
+        EXPECT_NE(run.out.find("usage: " + program + usage_tail), std::string::npos) << run.out;
+        for (const char* option : {"--headless", "--script FILE", "--sound-log FILE", "--data DIR",
+                                   "--scale N", "--fullscreen", "--square-pixels", "--fps N"}) {
+            EXPECT_NE(run.out.find("\n  " + std::string(option) + " "), std::string::npos)
+                << option;
+        }
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+struct BadCommandLine {
+    const char* arguments;
+    const char* message;
+};
+
+const BadCommandLine bad_command_lines[] = {
+    {"--bogus", "unknown option '--bogus'"},
+    {"-h", "unknown option '-h'"},
+    {"extra", "unknown option 'extra'"},
+    {"--headless=yes", "--headless takes no value"},
+    {"--scale", "--scale needs a value N"},
+    {"--scale 0", "bad value '0' for --scale (1 to 16)"},
+    {"--scale 17", "bad value '17' for --scale (1 to 16)"},
+    {"--scale=two", "bad value 'two' for --scale (1 to 16)"},
+    {"--fps -1", "bad value '-1' for --fps (0 to 1000)"},
+    {"--fps 1001", "bad value '1001' for --fps (0 to 1000)"},
+    {"--fps 30.5", "bad value '30.5' for --fps (0 to 1000)"},
+    {"--script", "--script needs a value FILE"},
+    {"--data=", "--data needs a non-empty value"},
+    {"--headless --script /no/such/script.txt",
+     "cannot read the script /no/such/script.txt: No such file or directory"},
+    {"--headless --sound-log /no/such/folder/sound.log",
+     "cannot open the sound log /no/such/folder/sound.log: No such file or directory"},
+};
+
+TEST(Options, BadCommandLinesGiveAMessageAndTheUsageLineWithStatusTwo) {
+    for (const std::string program : programs) {
+        for (const BadCommandLine& bad : bad_command_lines) {
+            const RunResult run = run_command(program_path(program) + " " + bad.arguments);
+            EXPECT_EQ(run.status, 2) << program << " " << bad.arguments;
+            EXPECT_EQ(run.err, program + ": " + bad.message + "\nusage: " + program + usage_tail)
+                << bad.arguments;
+            EXPECT_EQ(run.out, "");
+        }
+    }
+}
+
+TEST(Options, ValuesMayFollowOrBeJoinedWithEquals) {
+    const RunResult run = run_headless("kestrum", "quit\n", {"--fps=0", "--scale", "2"});
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST(Script, ABadLineStopsTheProgramBeforeItStarts) {
+    const RunResult run = run_headless("kestrum", "polls 2\nshot early.png\ntap\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "script:3: tap needs a key\n");
+    EXPECT_FALSE(fs::exists(test_folder() / "early.png")) << "nothing of the script ran";
+}
+
+TEST(Script, AWaitThatIsNeverMetEndsWithStatusThree) {
+    // The title screen polls without ever showing a frame.
+    const RunResult run = run_headless("kestrum", "# on the title\nframes 1\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "script:2: still waiting for frames 1 after 10000000 polls\n");
+}
+
+TEST(Script, QuitEndsAtOnceWithStatusZero) {
+    const RunResult run = run_headless("kestrum", "tap space\npolls 2\nquit\nshot after.png\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(fs::exists(test_folder() / "after.png"));
+}
+
+TEST(Script, AShotThatCannotBeWrittenFailsNamingTheLine) {
+    const RunResult run = run_headless("kestrum", "polls 1\nshot no/such/folder/a.png\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with("script:2: cannot save the shot no/such/folder/a.png: "))
+        << run.err;
+}
+
+RunResult run_fixture(const std::string& body, const std::string& script,
+                      const std::vector<std::string>& args = {}) {
+    const fs::path script_path = test_folder() / "script.txt";
+    std::ofstream(script_path) << script;
+    std::string command = "cd " + quoted(test_folder()) + " && KORVANE_FIXTURE=" + body + " " +
+                          program_path("program_fixture") + " --headless --script " +
+                          quoted(script_path);
+    for (const std::string& a : args) command += " '" + a + "'";
+    return run_command(command);
+}
+
+TEST(Headless, TheClockMovesOnlyBySleepsFramesAndTones) {
+    const RunResult run = run_fixture("clock", "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "01-01-2000 12:00:00 43200\n"  // the start of every headless run
+              "01-01-2000 12:00:05 43205\n"  // sleep_seconds(5)
+              "01-01-2000 12:00:06 43206\n"  // 60 frames shown
+              "01-01-2000 12:00:07 43207\n"  // a tone of 18.2 ticks
+              "252\n");                      // the model byte of the firmware
+}
+
+TEST(Headless, TheScriptSetsClockDateAndRomBeforeTheProgramStarts) {
+    const RunResult run = run_fixture("clock", "clock 23:59:58\ndate 12-31-1999\nrom FFFE FB\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "12-31-1999 23:59:58 86398\n"
+              "01-01-2000 00:00:03 3\n"
+              "01-01-2000 00:00:04 4\n"
+              "01-01-2000 00:00:05 5\n"
+              "251\n");
+}
+
+TEST(Headless, TheSoundLogAppendsEveryToneAsTheGameGaveIt) {
+    const fs::path log = test_folder() / "sound.log";
+    std::ofstream(log) << "100 1\n";
+    const RunResult run = run_fixture("tones", "", {"--sound-log", log.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_text_file(log), "100 1\n800 2\n30000 2\n1200 1.5\n");
+    EXPECT_EQ(run.out, "01-01-2000 12:00:00 43200.3\n") << "5.5 ticks of tones";
+}
+
+TEST(Headless, KeysReachTheProgramWithTheirScanCodes) {
+    const RunResult run =
+        run_fixture("keys",
+                    "tap a\npolls 1\ntap shift+p\npolls 1\ntap alt+f10\npolls 1\ntap shift+tab\n"
+                    "polls 1\ntap kp4\npolls 1\ntap esc\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "97 scan 30\n80 scan 25\n0+113 scan 68\n0+15 scan 15\n0+75 scan 75\n27 scan 1\n");
+}
+
+TEST(Headless, AHeldKeyIsDownUntilItsRelease) {
+    const RunResult run =
+        run_fixture("scan", "polls 2\npress up\npolls 3\nrelease up\npolls 2\ntap q\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "scan 0\nscan 72\nscan 200\n");
+}
+
+TEST(Headless, AFailureEndsWithStatusOneAndTheMessage) {
+    const RunResult run = run_fixture("fail", "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "program_fixture: fixture.dat: File not found\n");
+}
+
+// ---- The data directory of the built program --------------------------------------------
+
+class ProgramData : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = test_folder() / "places";
+        fs::remove_all(root_);
+        for (const char* place : {"cwd", "xdg/korvane", "given"}) {
+            fs::create_directories(root_ / place);
+        }
+    }
+    std::string found(const std::string& environment, const std::string& args = "") {
+        const RunResult run = run_command("cd " + quoted(root_ / "cwd") + " && env " + environment +
+                                          " KORVANE_FIXTURE=data " +
+                                          program_path("program_fixture") + " --headless " + args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.out;
+    }
+    fs::path root_;
+};
+
+TEST_F(ProgramData, TheEnvironmentAndDataOptionChooseTheFolder) {
+    const std::string xdg =
+        "XDG_DATA_HOME=" + quoted(root_ / "xdg") + " XDG_DATA_DIRS=" + quoted(root_ / "none");
+    EXPECT_EQ(found(xdg), ".\n") << "nothing anywhere: the current directory";
+    std::ofstream(root_ / "xdg/korvane/fixture.dat") << "x\n";
+    EXPECT_EQ(found(xdg), (root_ / "xdg/korvane").string() + "\n");
+    std::ofstream(root_ / "cwd/fixture.dat") << "x\n";
+    EXPECT_EQ(found(xdg), ".\n") << "the current directory comes first";
+    EXPECT_EQ(found(xdg, "--data " + quoted(root_ / "given")), (root_ / "given").string() + "\n")
+        << "--data wins even over a folder that holds the files";
+}
+
+TEST(ProgramDataKestrum, TheBuildTreeDataIsFoundFromAFolderWithoutIt) {
+    // Accept in the menu reads the data files; the test's folder holds none of them.
+    const RunResult run = run_headless("kestrum", "tap space\npolls 2\ntap a\nframes 2\nquit\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace korvane::testing
