@@ -165,6 +165,22 @@ TEST(Mission, EscGivesUpAndTheShipIsCaptured) {
     EXPECT_EQ(text_at(s, 11, 26, 28, 7), "Your ship has been captured!");
 }
 
+TEST(Mission, ASecondMissionStartsAfreshFromTheMenu) {
+    // The first mission moves the aim, turns the view and fires before Esc gives it up; the
+    // captured ending takes two more Esc presses, and the menu's Accept starts the next one.
+    const std::string script = into_mission +
+                               "frames 1\nshot first.png\npress left\nframes 5\nrelease left\n"
+                               "press c\nframes 5\nrelease c\npress space\nframes 5\n"
+                               "release space\ntap esc\npolls 3\ntap esc\npolls 3\ntap esc\n"
+                               "polls 3\ntap a\nframes 1\nshot second.png\n";
+    const RunResult run = run_headless("kestrum", script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const PngImage first = shot("first.png");
+    const PngImage second = shot("second.png");
+    ASSERT_EQ(second.width, 640);
+    EXPECT_EQ(first.rgb, second.rgb);
+}
+
 TEST(Mission, BrokenWorldsEndTheProgramWithAMessage) {
     struct Case {
         const char* world;
