@@ -232,6 +232,12 @@ void fill_pixel_box(Page& page, const PixelBox& box, Pixel colour) {
     const long left = std::max(box.left, 0L), right = std::min(box.right, page_width - 1L);
     const long top = std::max(box.top, 0L), bottom = std::min(box.bottom, page_height - 1L);
     if (left > right || top > bottom) return;
+    // Whole rows lie end to end in the page: the sky and sea clears are one stretch of memory.
+    if (left == 0 && right == page_width - 1) {
+        std::memset(&page[top * page_width], colour,
+                    static_cast<std::size_t>((bottom - top + 1) * page_width));
+        return;
+    }
     for (long y = top; y <= bottom; ++y) fill_span(page, y, left, right, colour);
 }
 
@@ -396,14 +402,14 @@ struct Seed {
 class SpanFill {
   public:
     SpanFill(Page& page, Pixel paint, Pixel border)
-        : page_(page), paint_(paint), border_(border), visited_(page.size(), 0) {}
+        : page_(page), paint_(paint), border_(border), visited_(page.size() / 64 + 1, 0) {}
 
     void fill_from(long x, long y) {
         seeds_.push_back(Seed{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
         while (!seeds_.empty()) {
             const Seed seed = seeds_.back();
             seeds_.pop_back();
-            if (visited_[index(seed.x, seed.y)] != 0) continue;
+            if (visited(index(seed.x, seed.y))) continue;
             fill_span_around(seed.x, seed.y);
         }
     }
@@ -411,12 +417,25 @@ class SpanFill {
   private:
     static long index(long x, long y) { return y * page_width + x; }
     bool fillable(long x, long y) const { return page_[index(x, y)] != border_; }
+    bool visited(long i) const { return (visited_[i / 64] >> (i % 64)) & 1; }
+
+    // One bit a pixel: a fill clears a page's worth of marks, and bits keep that cheap.
+    void mark_visited(long first, long last) {
+        for (long i = first; i <= last;) {
+            const long bit = i % 64;
+            const long count = std::min(64 - bit, last - i + 1);
+            const std::uint64_t run =
+                count == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << count) - 1);
+            visited_[i / 64] |= run << bit;
+            i += count;
+        }
+    }
 
     void fill_span_around(long x, long y) {
         long left = x, right = x;
         while (left > 0 && fillable(left - 1, y)) --left;
         while (right < page_width - 1 && fillable(right + 1, y)) ++right;
-        std::memset(&visited_[index(left, y)], 1, static_cast<std::size_t>(right - left + 1));
+        mark_visited(index(left, y), index(right, y));
         fill_span(page_, y, left, right, paint_);
         if (y > 0) seed_runs(left, right, y - 1);
         if (y < page_height - 1) seed_runs(left, right, y + 1);
@@ -424,7 +443,7 @@ class SpanFill {
 
     void seed_runs(long left, long right, long y) {
         for (long x = left; x <= right; ++x) {
-            if (!fillable(x, y) || visited_[index(x, y)] != 0) continue;
+            if (!fillable(x, y) || visited(index(x, y))) continue;
             seeds_.push_back(Seed{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
             while (x < right && fillable(x + 1, y)) ++x;
         }
@@ -432,7 +451,7 @@ class SpanFill {
 
     Page& page_;
     Pixel paint_, border_;
-    std::vector<std::uint8_t> visited_;
+    std::vector<std::uint64_t> visited_;
     std::vector<Seed> seeds_;
 };
 
