@@ -120,22 +120,23 @@ struct Point {
     float x, y;
 };
 
-// Right angles turn exactly, so long runs of turned moves do not drift off their rows.
-Point rotated(float dx, float dy, float degrees) {
-    const double turn = std::fmod(static_cast<double>(degrees), 360.0);
+struct Rotation {
     double c, s;
+};
+
+// Right angles turn exactly, so long runs of turned moves do not drift off their rows.
+Rotation rotation_for(float degrees) {
+    const double turn = std::fmod(static_cast<double>(degrees), 360.0);
     if (turn == std::floor(turn / 90) * 90) {
-        constexpr std::array<std::array<double, 2>, 4> quarter_turns = {
-            {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
-        const auto quarter = static_cast<int>(((static_cast<long>(turn) / 90) % 4 + 4) % 4);
-        c = quarter_turns[quarter][0];
-        s = quarter_turns[quarter][1];
-    } else {
-        const double radians = turn * std::numbers::pi / 180;
-        c = std::cos(radians);
-        s = std::sin(radians);
+        constexpr std::array<Rotation, 4> quarter_turns = {{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
+        return quarter_turns[((static_cast<long>(turn) / 90) % 4 + 4) % 4];
     }
-    return {static_cast<float>(dx * c + dy * s), static_cast<float>(-dx * s + dy * c)};
+    const double radians = turn * std::numbers::pi / 180;
+    return {std::cos(radians), std::sin(radians)};
+}
+
+Point rotated(float dx, float dy, Rotation r) {
+    return {static_cast<float>(dx * r.c + dy * r.s), static_cast<float>(-dx * r.s + dy * r.c)};
 }
 
 class Turtle {
@@ -209,8 +210,17 @@ class Turtle {
     // A move of (dx, dy) units on the screen, scaled and turned.
     void move_by(float dx, float dy) {
         const float unit = display_.macro_scale / 4;
-        const Point step = rotated(dx * unit, dy * unit, display_.macro_turn);
+        const Point step = rotated(dx * unit, dy * unit, rotation());
         finish_move({pen_.x + step.x, pen_.y + step.y});
+    }
+
+    // A picture turns all its moves by one angle: its cosine and sine are worked out once.
+    Rotation rotation() {
+        if (display_.macro_turn != rotation_turn_) {
+            rotation_turn_ = display_.macro_turn;
+            rotation_ = rotation_for(rotation_turn_);
+        }
+        return rotation_;
     }
 
     void finish_move(Point target) {
@@ -239,6 +249,8 @@ class Turtle {
     int colour_;
     bool no_draw_ = false;
     bool return_pen_ = false;
+    float rotation_turn_ = 0;
+    Rotation rotation_{1, 0};
 };
 
 }  // namespace
