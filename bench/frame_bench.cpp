@@ -1,0 +1,56 @@
+// A whole mission frame as the game draws it, against the memory floor of the same frame: the two
+// clears as memset and the page copy as memcpy on the very same pages.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "bench_machine.h"
+#include "mission/frame.h"
+#include "mission/setup.h"
+#include "platform/machine.h"
+
+namespace korvane::bench {
+
+namespace {
+
+// The menu's defaults: Defense in the City, the sun in the northwest, a bronze hull, 800 shots.
+MissionState fresh_mission() {
+    MissionState s = start_values("Defense", 2, 315, 400, 800);
+    set_up_mission(s);
+    return s;
+}
+
+void mission_frame(benchmark::State& state) {
+    set_up_machine();
+    MissionState s = fresh_mission();
+    for (auto _ : state) {
+        if (run_frame(s) != Outcome::going_on) {
+            state.PauseTiming();
+            s = fresh_mission();
+            state.ResumeTiming();
+        }
+    }
+    benchmark::DoNotOptimize(machine().display.pages[0].data());
+}
+BENCHMARK(mission_frame)->Name("frame/game");
+
+// The sky clear covers rows 0 to the horizon, the sea clear the rows below it, then page 1 goes
+// onto page 0.
+void frame_floor(benchmark::State& state) {
+    set_up_machine();
+    const MissionState s = fresh_mission();
+    auto& pages = machine().display.pages;
+    const std::size_t sky = static_cast<std::size_t>(s.horizon_y + 1) * page_width;
+    for (auto _ : state) {
+        std::memset(pages[1].data(), 0, sky);
+        std::memset(pages[1].data() + sky, 0, pages[1].size() - sky);
+        benchmark::ClobberMemory();
+        std::memcpy(pages[0].data(), pages[1].data(), pages[0].size());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(frame_floor)->Name("frame/floor");
+
+}  // namespace
+
+}  // namespace korvane::bench
