@@ -290,6 +290,7 @@ void SdlBackend::pump_events() {
                 keys_.text_input(event.text.text, static_cast<Uint16>(SDL_GetModState()));
                 break;
             case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) end_program(0);
                 needs_present_ = true;
                 break;
             case SDL_RENDER_TARGETS_RESET:

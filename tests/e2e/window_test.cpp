@@ -1,0 +1,347 @@
+// The real window under Xvfb: its picture against the headless shot of the same steps scaled the
+// same way, the screenshot key, and the ways out (Ctrl+Break, closing, also during a tone).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sdl/scaling.h"
+#include "support/png_image.h"
+#include "support/programs.h"
+
+extern char** environ;
+
+namespace korvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool have_tool(const std::string& name) {
+    return run_command("command -v " + name).status == 0;
+}
+
+// A program started in the background, stopped when the test is done with it.
+class Process {
+  public:
+    Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+            const fs::path& folder) {
+        std::map<std::string, std::string> all;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const std::size_t equals = entry.find('=');
+            all[entry.substr(0, equals)] = entry.substr(equals + 1);
+        }
+        for (const auto& [name, value] : env) all[name] = value;
+        std::vector<std::string> entries;
+        for (const auto& [name, value] : all) entries.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& e : entries) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> args = argv;
+        std::vector<char*> argp;
+        for (std::string& a : args) argp.push_back(a.data());
+        argp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        const std::string out =
+            (folder / (fs::path(argv[0]).filename().string() + ".out")).string();
+        const std::string err =
+            (folder / (fs::path(argv[0]).filename().string() + ".err")).string();
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        if (posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        err_path_ = err;
+    }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process() {
+        if (running()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool running() {
+        if (pid_ <= 0 || status_) return false;
+        int raw = 0;
+        if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            return false;
+        }
+        return true;
+    }
+    // The exit status once it has ended within the time, or nothing.
+    std::optional<int> wait_for(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (running() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(10ms);
+        running();
+        return status_;
+    }
+    void signal(int number) { kill(pid_, number); }
+    pid_t pid() const { return pid_; }
+    std::string err() const { return read_text_file(err_path_); }
+
+  private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::string err_path_;
+};
+
+// An X server of our own for the test.
+class XServer {
+  public:
+    XServer() {
+        for (int n = 90 + getpid() % 50; n < 400; ++n) {
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+                fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+                continue;
+            }
+            display_ = ":" + std::to_string(n);
+            server_.emplace(std::vector<std::string>{"Xvfb", display_, "-screen", "0",
+                                                     "2048x1536x24", "-nolisten", "tcp"},
+                            std::map<std::string, std::string>{}, test_folder());
+            const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            for (int i = 0; i < 200 && server_->running() && !fs::exists(socket); ++i) {
+                std::this_thread::sleep_for(25ms);
+            }
+            if (fs::exists(socket)) return;
+            server_.reset();
+        }
+        display_.clear();
+    }
+    bool up() const { return !display_.empty(); }
+    const std::string& display() const { return display_; }
+
+    // Runs an X client command line against this server.
+    RunResult x(const std::string& command) const {
+        return run_command("DISPLAY=" + display_ + " " + command);
+    }
+
+  private:
+    std::string display_;
+    std::optional<Process> server_;
+};
+
+std::string build_path(const std::string& program) {
+    return (fs::path(KORVANE_BUILD_DIR) / program).string();
+}
+
+class Window : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+            if (!have_tool(tool)) GTEST_SKIP() << tool << " is not installed";
+        }
+        x_.emplace();
+        if (!x_->up()) GTEST_SKIP() << "no X server could be started";
+    }
+
+    // Starts a program in a window of the test's X server, silent, in the test's folder.
+    std::unique_ptr<Process> start(const std::string& program, std::vector<std::string> args,
+                                   std::map<std::string, std::string> env = {}) {
+        env["DISPLAY"] = x_->display();
+        env["HOME"] = test_folder().string();
+        env.emplace("SDL_AUDIODRIVER", "dummy");
+        args.insert(args.begin(), build_path(program));
+        return std::make_unique<Process>(args, env, test_folder());
+    }
+    // The id of the window with this title, once it is there.
+    std::string window(const std::string& title) {
+        const RunResult run =
+            x_->x("timeout 10 xdotool search --sync --onlyvisible --name '^" + title + "$'");
+        std::string id = run.out.substr(0, run.out.find('\n'));
+        return id;
+    }
+    void keys(const std::string& id, const std::string& names) {
+        ASSERT_EQ(x_->x("xdotool key --window " + id + " " + names).status, 0);
+    }
+    PngImage capture(const std::string& id, const std::string& name) {
+        const fs::path path = test_folder() / name;
+        x_->x("import -window " + id + " png:'" + path.string() + "'");
+        return load_png(path);
+    }
+    // Waits until the window shows `expected`, as it should within moments of the keys.
+    int pixels_differing_after_waiting(const std::string& id, const PngImage& expected) {
+        int differing = -1;
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            const PngImage shown = capture(id, "window.png");
+            differing = differences(shown, expected);
+            if (differing == 0) return 0;
+            std::this_thread::sleep_for(100ms);
+        }
+        return differing;
+    }
+    static int differences(const PngImage& a, const PngImage& b) {
+        if (a.width != b.width || a.height != b.height) return -1;
+        int count = 0;
+        for (std::size_t i = 0; i < a.rgb.size(); ++i) count += a.rgb[i] != b.rgb[i];
+        return count;
+    }
+
+    std::optional<XServer> x_;
+};
+
+// The headless shot put through the window's own letterbox and nearest-neighbour scaling.
+PngImage scaled(const PngImage& shot, int width, int height, bool square_pixels) {
+    PngImage out;
+    out.width = width;
+    out.height = height;
+    out.rgb.assign(static_cast<std::size_t>(width) * height, 0);
+    const Viewport v = letterbox(width, height, square_pixels);
+    for (int y = 0; y < v.height; ++y) {
+        const int sy = source_pixel(y, v.height, shot.height);
+        for (int x = 0; x < v.width; ++x) {
+            const int sx = source_pixel(x, v.width, shot.width);
+            out.rgb[(v.y + y) * width + v.x + x] = shot.rgb[sy * shot.width + sx];
+        }
+    }
+    return out;
+}
+
+PngImage headless_menu() {
+    const RunResult run = run_headless("kestrum", "tap space\npolls 3\nshot headless.png\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    return load_png(test_folder() / "headless.png");
+}
+
+struct WindowCase {
+    const char* name;
+    std::vector<std::string> args;
+    int width, height;  // the window's size in pixels
+    bool resize = false;
+    bool square_pixels = false;
+};
+
+const WindowCase window_cases[] = {
+    {"one times 640x480", {"--scale", "1"}, 640, 480},
+    {"two times with square pixels", {"--scale", "2", "--square-pixels"}, 1280, 700, false, true},
+    {"resized wide: bars left and right", {"--scale", "1"}, 900, 500, true},
+    {"resized tall: bars above and below", {"--scale", "1"}, 500, 611, true},
+    {"three times", {"--scale", "3"}, 1920, 1440},
+};
+
+TEST_F(Window, ShowsTheHeadlessPictureScaledPixelForPixel) {
+    const PngImage shot = headless_menu();
+    ASSERT_EQ(shot.width, 640);
+    for (const WindowCase& c : window_cases) {
+        auto game = start("kestrum", c.args);
+        const std::string id = window("Korvane");
+        ASSERT_FALSE(id.empty()) << c.name << ": no window\n" << game->err();
+        if (c.resize) {
+            x_->x("xdotool windowsize --sync " + id + " " + std::to_string(c.width) + " " +
+                  std::to_string(c.height));
+        }
+        keys(id, "space");
+        const PngImage expected = scaled(shot, c.width, c.height, c.square_pixels);
+        EXPECT_EQ(pixels_differing_after_waiting(id, expected), 0) << c.name;
+        keys(id, "e");
+        keys(id, "space");
+        EXPECT_EQ(game->wait_for(5s), 0) << c.name << ": Exit, farewell, any key\n" << game->err();
+    }
+}
+
+TEST_F(Window, AltSSavesTheShownPictureAndNamesIt) {
+    const PngImage shot = headless_menu();
+    auto game = start("kestrum", {"--scale", "1"});
+    const std::string id = window("Korvane");
+    ASSERT_FALSE(id.empty()) << game->err();
+    keys(id, "space");
+    ASSERT_EQ(pixels_differing_after_waiting(id, scaled(shot, 640, 480, false)), 0);
+    keys(id, "alt+s");
+    std::string err;
+    for (int i = 0; i < 100 && err.find(".png") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(20ms);
+        err = game->err();
+    }
+    const std::string said = "kestrum: screenshot saved as ";
+    const std::size_t at = err.find(said);
+    ASSERT_NE(at, std::string::npos) << err;
+    const std::size_t end = err.find('\n', at);
+    const std::string name = err.substr(at + said.size(), end - at - said.size());
+    EXPECT_TRUE(name.starts_with("./kestrum-")) << "no pictures folder: the current one";
+    const PngImage saved = load_png(test_folder() / name);
+    EXPECT_EQ(differences(saved, shot), 0) << name << ": the same picture as the headless shot";
+    EXPECT_TRUE(fs::exists(test_folder() / fs::path(name).replace_extension(".txt")))
+        << "the menu is text: its cells are saved beside the picture";
+    keys(id, "ctrl+Pause");
+    EXPECT_EQ(game->wait_for(5s), 0) << "Ctrl+Break ends the program\n" << game->err();
+}
+
+TEST_F(Window, ClosingEndsAtOnceWithStatusZeroFromAnyWait) {
+    // SDL turns the window manager's close, and a terminate signal, into the same quit event.
+    for (const char* body : {"long_tone", "long_sleep", "keys"}) {
+        auto fixture = start("program_fixture", {"--scale", "1"}, {{"KORVANE_FIXTURE", body}});
+        ASSERT_FALSE(window("Korvane fixture").empty()) << body << "\n" << fixture->err();
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(fixture->running()) << body;
+        fixture->signal(SIGTERM);
+        EXPECT_EQ(fixture->wait_for(2s), 0) << body << "\n" << fixture->err();
+    }
+}
+
+TEST_F(Window, CtrlBreakEndsATone) {
+    auto fixture = start("program_fixture", {"--scale", "1"}, {{"KORVANE_FIXTURE", "long_tone"}});
+    const std::string id = window("Korvane fixture");
+    ASSERT_FALSE(id.empty()) << fixture->err();
+    keys(id, "ctrl+Pause");
+    EXPECT_EQ(fixture->wait_for(2s), 0) << fixture->err();
+}
+
+TEST_F(Window, AFailureStaysOnScreenUntilAKey) {
+    auto fixture = start("program_fixture", {"--scale", "1"}, {{"KORVANE_FIXTURE", "fail"}});
+    const std::string id = window("Korvane fixture");
+    ASSERT_FALSE(id.empty()) << fixture->err();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(fixture->running()) << "the message waits for the player";
+    keys(id, "x");
+    EXPECT_EQ(fixture->wait_for(2s), 1) << fixture->err();
+    EXPECT_NE(fixture->err().find("program_fixture: fixture.dat: File not found\n"),
+              std::string::npos);
+}
+
+TEST_F(Window, KeysReachTheGameWithTheirTexts) {
+    auto fixture = start("program_fixture", {"--scale", "1"}, {{"KORVANE_FIXTURE", "keys"}});
+    const std::string id = window("Korvane fixture");
+    ASSERT_FALSE(id.empty()) << fixture->err();
+    keys(id, "a shift+p Tab shift+Tab F1 alt+F10 Up KP_Down Escape");
+    ASSERT_EQ(fixture->wait_for(5s), 0) << fixture->err();
+    const std::string out = read_text_file(test_folder() / "program_fixture.out");
+    EXPECT_EQ(out,
+              "97 scan 30\n80 scan 25\n9 scan 15\n0+15 scan 15\n0+59 scan 59\n0+113 scan 68\n"
+              "0+72 scan 72\n0+80 scan 80\n27 scan 1\n");
+}
+
+TEST_F(Window, AScriptPlaysOutInTheWindowAsADemo) {
+    const fs::path script = test_folder() / "demo.txt";
+    std::ofstream(script) << "tap a\npolls 1\ntap b\npolls 1\ntap esc\n";
+    auto fixture = start("program_fixture", {"--scale", "1", "--script", script.string()},
+                         {{"KORVANE_FIXTURE", "keys"}});
+    ASSERT_EQ(fixture->wait_for(5s), 0) << fixture->err();
+    EXPECT_EQ(read_text_file(test_folder() / "program_fixture.out"),
+              "97 scan 30\n98 scan 48\n27 scan 1\n");
+}
+
+}  // namespace
+}  // namespace korvane::testing
