@@ -1,0 +1,119 @@
+// The speaker through SDL's disk audio driver: an 800 Hz tone of 2 ticks is about 110 ms of
+// square wave at the timer's 800 Hz, a 30000 Hz tone the same length of silence, and no device
+// at all keeps the same timing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/programs.h"
+
+namespace korvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double rate = 48000;  // the speaker asks for this and the disk driver keeps it
+
+struct Stretch {
+    std::size_t first = 0, last = 0;  // sounding samples, inclusive
+    double milliseconds() const { return (last - first + 1) * 1000 / rate; }
+};
+
+// The sounding stretches, split where at least 5 ms are silent.
+std::vector<Stretch> sounding(const std::vector<float>& samples) {
+    std::vector<Stretch> stretches;
+    const std::size_t gap = static_cast<std::size_t>(rate / 200);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] == 0) continue;
+        if (stretches.empty() || i - stretches.back().last > gap) stretches.push_back({i, i});
+        stretches.back().last = i;
+    }
+    return stretches;
+}
+
+// The frequency from the spacing of the first and last sign changes.
+double frequency(const std::vector<float>& s, const Stretch& t) {
+    std::size_t first = 0, last = 0, changes = 0;
+    for (std::size_t i = t.first + 1; i <= t.last; ++i) {
+        if ((s[i - 1] < 0) == (s[i] < 0)) continue;
+        if (changes == 0) first = i;
+        last = i;
+        ++changes;
+    }
+    if (changes < 2) return 0;
+    return rate * (changes - 1) / 2.0 / static_cast<double>(last - first);
+}
+
+double mean(const std::vector<float>& s, const Stretch& t) {
+    double sum = 0;
+    for (std::size_t i = t.first; i <= t.last; ++i) sum += s[i];
+    return sum / static_cast<double>(t.last - t.first + 1);
+}
+
+float peak(const std::vector<float>& s, std::size_t first, std::size_t last) {
+    float p = 0;
+    for (std::size_t i = first; i <= last; ++i) p = std::max(p, std::abs(s[i]));
+    return p;
+}
+
+std::string fixture_command(const std::string& audio) {
+    return "cd '" + test_folder().string() + "' && SDL_VIDEODRIVER=dummy " + audio +
+           " KORVANE_FIXTURE=tones '" + (fs::path(KORVANE_BUILD_DIR) / "program_fixture").string() +
+           "' --scale 1";
+}
+
+TEST(Sound, TonesComeOutAsSquareWavesOfTheTimersFrequencyAndLength) {
+    const fs::path raw = test_folder() / "speaker.raw";
+    fs::remove(raw);
+    // The fixture plays 800 Hz for 2 ticks, 30000 Hz for 2 ticks, 1200 Hz for 1.5 ticks.
+    const RunResult run = run_command(
+        fixture_command("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw.string() + "'"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string bytes = read_text_file(raw);
+    std::vector<float> s(bytes.size() / sizeof(float));
+    std::memcpy(s.data(), bytes.data(), s.size() * sizeof(float));
+    const std::vector<Stretch> tones = sounding(s);
+    ASSERT_EQ(tones.size(), 2u) << "the 30000 Hz tone is silence, never an aliased whine";
+
+    struct Expected {
+        double milliseconds;
+        double hertz;  // 1193180 over the nearest whole divisor
+    };
+    const Expected expected[] = {{2 / 18.2 * 1000, 1193180.0 / 1491},
+                                 {1.5 / 18.2 * 1000, 1193180.0 / 994}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Stretch& t = tones[i];
+        EXPECT_NEAR(t.milliseconds(), expected[i].milliseconds, 0.1) << i;
+        EXPECT_NEAR(frequency(s, t), expected[i].hertz, 1.0) << i;
+        EXPECT_LT(std::abs(mean(s, t)), 0.002) << i << ": no DC offset";
+        const float level = peak(s, t.first, t.last);
+        EXPECT_GT(level, 0.1f) << i;
+        EXPECT_LT(level, 0.5f) << i << ": a moderate level";
+        // Ramps of a millisecond or two at each end, no jump from or to silence.
+        EXPECT_LT(std::abs(s[t.first]), 0.02f * level / 0.2f) << i;
+        EXPECT_LT(std::abs(s[t.last]), 0.02f * level / 0.2f) << i;
+        EXPECT_LT(peak(s, t.first, t.first + 24), level * 0.5f) << i << ": still ramping at 0.5 ms";
+        EXPECT_EQ(peak(s, t.first + 120, t.first + 240), level) << i << ": full level by 2.5 ms";
+    }
+    const double silence_ms = (tones[1].first - tones[0].last - 1) * 1000 / rate;
+    EXPECT_GE(silence_ms, 2 / 18.2 * 1000 - 1) << "the silent tone lasts as long as its ticks";
+    EXPECT_LE(silence_ms, 2 / 18.2 * 1000 + 40) << "and not much more";
+}
+
+TEST(Sound, WithoutAnAudioDeviceTheGameRunsSilentlyWithTheSameTiming) {
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult run = run_command(fixture_command("SDL_AUDIODRIVER=none_such"));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("program_fixture: no sound: "), std::string::npos) << run.err;
+    EXPECT_GE(seconds, 5.5 / 18.2) << "the three tones still take their time";
+}
+
+}  // namespace
+}  // namespace korvane::testing
