@@ -226,5 +226,41 @@ TEST(ProgramDataKestrum, TheBuildTreeDataIsFoundFromAFolderWithoutIt) {
     EXPECT_EQ(run.err, "");
 }
 
+TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
+    const fs::path stage = test_folder() / "stage";
+    fs::remove_all(stage);
+    const RunResult install = run_command("DESTDIR=" + quoted(stage) + " cmake --install " +
+                                          quoted(fs::path(KORVANE_BUILD_DIR)));
+    ASSERT_EQ(install.status, 0) << install.out << install.err;
+    fs::path prefix;
+    for (const auto& entry : fs::recursive_directory_iterator(stage)) {
+        if (entry.path().filename() == "kestrum") prefix = entry.path().parent_path().parent_path();
+    }
+    ASSERT_FALSE(prefix.empty()) << "no bin/kestrum under " << stage;
+    for (const char* file :
+         {"bin/kestrum", "bin/logo", "share/korvane/modes.kfs", "share/korvane/options.kfs",
+          "share/korvane/escenari.kfs", "share/korvane/vehic.kfs",
+          "share/applications/korvane.desktop", "share/icons/hicolor/16x16/apps/korvane.png",
+          "share/icons/hicolor/48x48/apps/korvane.png",
+          "share/icons/hicolor/256x256/apps/korvane.png"}) {
+        EXPECT_TRUE(fs::exists(prefix / file)) << file;
+    }
+    const std::string entry = read_text_file(prefix / "share/applications/korvane.desktop");
+    EXPECT_NE(entry.find("\nExec=kestrum\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nIcon=korvane\n"), std::string::npos) << entry;
+
+    // Staged away from its prefix, the installed game finds its data through XDG_DATA_DIRS.
+    const fs::path empty = test_folder() / "empty";
+    fs::create_directories(empty);
+    const fs::path script = test_folder() / "accept.txt";
+    std::ofstream(script) << "tap space\npolls 2\ntap a\nframes 2\nquit\n";
+    const RunResult run =
+        run_command("cd " + quoted(empty) + " && XDG_DATA_HOME=" + quoted(empty) +
+                    " XDG_DATA_DIRS=" + quoted(prefix / "share") + " " +
+                    quoted(prefix / "bin/kestrum") + " --headless --script " + quoted(script));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
 }  // namespace
 }  // namespace korvane::testing
