@@ -15,7 +15,7 @@ namespace {
 
 // The menu's defaults: Defense in the City, the sun in the northwest, a bronze hull, 800 shots.
 MissionState fresh_mission() {
-    MissionState s = start_values("Defense", 2, 315, 400, 800);
+    MissionState s = start_values("Defense", 2, 45, 400, 800);
     set_up_mission(s);
     return s;
 }

@@ -103,7 +103,7 @@ void window_present(benchmark::State& state) {
     }
     window->shut_down();
 }
-BENCHMARK(window_present)->Name("present/window")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(window_present)->Name("present/window")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
