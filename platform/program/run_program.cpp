@@ -78,7 +78,7 @@ std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& op
     std::string error;
     auto backend = open_window(settings, std::move(script), std::move(sound_log), error);
     if (!backend) {
-        std::fprintf(stderr, "%s: cannot open a window: %s (--headless runs without one)\n",
+        std::fprintf(stderr, "%s: cannot open a window: %s; use --headless for tests\n",
                      std::string(info.name).c_str(), error.c_str());
         std::exit(1);
     }
