@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -56,9 +57,6 @@ class SdlBackend : public Backend, public ScriptHost {
         : settings_(settings), sound_log_(std::move(sound_log)) {
         if (script) runner_.emplace(std::move(*script));
         if (settings_.fps > 0) frame_period_ = Seconds(1.0 / settings_.fps);
-        for (std::size_t i = 0; i < palette_rgb.size(); ++i) {
-            palette_[i] = opaque_black | palette_rgb[i];
-        }
     }
     ~SdlBackend() override { shut_down(); }
 
@@ -85,7 +83,8 @@ class SdlBackend : public Backend, public ScriptHost {
     void wait_until(Clock::time_point deadline);
     void toggle_fullscreen();
     void save_screenshot();
-    bool fit_texture(int width, int height);
+    void fit_picture(const SDL_Surface& surface, bool direct);
+    void scale_into(Uint32* pixels, int pitch, int width, int height) const;
     VirtualClock& scripted_clock();
 
     WindowSettings settings_;
@@ -94,13 +93,14 @@ class SdlBackend : public Backend, public ScriptHost {
     Speaker speaker_;
     KeyTranslator keys_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int texture_width_ = 0, texture_height_ = 0;
+    int surface_width_ = 0, surface_height_ = 0;
+    Uint32 surface_format_ = SDL_PIXELFORMAT_UNKNOWN;
+    std::vector<Uint32> staging_;     // for a window whose pixels are not 32 bits
     std::vector<int> source_column_;  // for each texture column of the picture
     std::vector<int> source_row_;
     Viewport viewport_;
-    std::array<Uint32, 16> palette_{};
+    std::array<Uint32, 16> palette_{};  // in the window's own pixel format
+    Uint32 black_ = 0;
     Page shown_{};
     std::uint64_t frames_ = 0;
     std::uint64_t presented_changes_ = ~std::uint64_t{0};
@@ -120,6 +120,11 @@ bool SdlBackend::open(std::string& error) {
         return false;
     }
     open_ = true;
+    // The picture is scaled here already; on X11 handing it straight to the server costs far less
+    // than a GL texture, above all where GL is rendered in software.
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     const int base_width = 640;
     const int base_height = settings_.square_pixels ? 350 : 480;
     int scale = settings_.scale;
@@ -139,9 +144,7 @@ bool SdlBackend::open(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 175);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) {
+    if (SDL_GetWindowSurface(window_) == nullptr) {
         error = SDL_GetError();
         return false;
     }
@@ -166,11 +169,7 @@ void SdlBackend::shut_down() {
     if (!open_) return;
     open_ = false;
     speaker_.close();
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     SDL_Quit();
 }
@@ -293,11 +292,6 @@ void SdlBackend::pump_events() {
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) end_program(0);
                 needs_present_ = true;
                 break;
-            case SDL_RENDER_TARGETS_RESET:
-            case SDL_RENDER_DEVICE_RESET:
-                texture_width_ = 0;
-                needs_present_ = true;
-                break;
             default:
                 break;
         }
@@ -349,15 +343,22 @@ void SdlBackend::present_if_changed() {
     present();
 }
 
-bool SdlBackend::fit_texture(int width, int height) {
-    if (texture_ != nullptr && width == texture_width_ && height == texture_height_) return true;
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
-    if (texture_ == nullptr) return false;
-    texture_width_ = width;
-    texture_height_ = height;
-    viewport_ = letterbox(width, height, settings_.square_pixels);
+void SdlBackend::fit_picture(const SDL_Surface& surface, bool direct) {
+    if (surface.w == surface_width_ && surface.h == surface_height_ &&
+        surface.format->format == surface_format_) {
+        return;
+    }
+    surface_width_ = surface.w;
+    surface_height_ = surface.h;
+    surface_format_ = surface.format->format;
+    for (std::size_t i = 0; i < palette_rgb.size(); ++i) {
+        const Uint32 rgb = palette_rgb[i];
+        palette_[i] = direct
+                          ? SDL_MapRGB(surface.format, rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255)
+                          : opaque_black | rgb;
+    }
+    black_ = direct ? SDL_MapRGB(surface.format, 0, 0, 0) : opaque_black;
+    viewport_ = letterbox(surface.w, surface.h, settings_.square_pixels);
     source_column_.resize(viewport_.width);
     for (int x = 0; x < viewport_.width; ++x) {
         source_column_[x] = source_pixel(x, viewport_.width, page_width);
@@ -366,33 +367,19 @@ bool SdlBackend::fit_texture(int width, int height) {
     for (int y = 0; y < viewport_.height; ++y) {
         source_row_[y] = source_pixel(y, viewport_.height, page_height);
     }
-    return true;
 }
 
-// The picture is scaled here rather than by the renderer, so every renderer shows the very same
-// pixels and a window can be compared with a scaled shot.
-void SdlBackend::present() {
-    last_present_ = Clock::now();
-    presented_changes_ = machine().display.changes;
-    needs_present_ = false;
-    int width = 0, height = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) {
-        return;
-    }
-    if (!fit_texture(width, height)) return;
-    render_shown(shown_);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+// Each row of the picture is worked out once; the rows that repeat it are copies.
+void SdlBackend::scale_into(Uint32* pixels, int pitch, int width, int height) const {
     auto row_at = [&](int y) {
-        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + std::ptrdiff_t{y} * pitch);
+        return reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(pixels) +
+                                         std::ptrdiff_t{y} * pitch);
     };
     const Viewport& v = viewport_;
     for (int y = 0; y < height; ++y) {
         Uint32* row = row_at(y);
-        const bool inside = y >= v.y && y < v.y + v.height;
-        if (!inside) {
-            std::fill(row, row + width, opaque_black);
+        if (y < v.y || y >= v.y + v.height) {
+            std::fill(row, row + width, black_);
             continue;
         }
         const int source_y = source_row_[y - v.y];
@@ -400,15 +387,36 @@ void SdlBackend::present() {
             std::memcpy(row, row_at(y - 1), sizeof(Uint32) * width);
             continue;
         }
-        std::fill(row, row + v.x, opaque_black);
+        std::fill(row, row + v.x, black_);
         const std::uint8_t* source = &shown_[source_y * page_width];
         Uint32* out = row + v.x;
         for (int x = 0; x < v.width; ++x) out[x] = palette_[source[source_column_[x]] & 15];
-        std::fill(row + v.x + v.width, row + width, opaque_black);
+        std::fill(row + v.x + v.width, row + width, black_);
     }
-    SDL_UnlockTexture(texture_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+}
+
+// The picture is scaled here rather than by SDL, so every video driver shows the very same pixels
+// and a window can be compared with a scaled shot.
+void SdlBackend::present() {
+    last_present_ = Clock::now();
+    presented_changes_ = machine().display.changes;
+    needs_present_ = false;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+    const bool direct = surface->format->BytesPerPixel == 4;
+    fit_picture(*surface, direct);
+    render_shown(shown_);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (direct) {
+        scale_into(static_cast<Uint32*>(surface->pixels), surface->pitch, surface->w, surface->h);
+    } else {
+        staging_.resize(static_cast<std::size_t>(surface->w) * surface->h);
+        scale_into(staging_.data(), surface->w * 4, surface->w, surface->h);
+        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, staging_.data(),
+                          surface->w * 4, surface->format->format, surface->pixels, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
 }
 
 }  // namespace
