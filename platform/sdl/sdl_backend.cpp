@@ -27,9 +27,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
-// An empty keyboard poll rests this long: a waiting screen then takes a few per cent of a core,
-// and the title's sea, one stroke a poll, builds up at about 2000 strokes a second.
-constexpr auto idle_rest = std::chrono::microseconds(500);
+// An empty keyboard poll rests this long, about half a millisecond with the wake-up's own delay:
+// a waiting screen then takes a few per cent of a core, and the title's sea, one stroke a poll,
+// builds up at about 2000 strokes a second.
+constexpr auto idle_rest = std::chrono::microseconds(440);
 // The longest a wait goes without looking at the window's events.
 constexpr auto event_interval = std::chrono::milliseconds(2);
 // Room left below the window for its title bar when choosing the default size.
