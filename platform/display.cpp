@@ -5,6 +5,7 @@
 // Shapes are clipped once, on entry, and then drawn by loops that need no per-pixel tests.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -93,8 +94,22 @@ void apply_screen(int mode, std::optional<int> active, std::optional<int> visual
     d.drawing_colour = d.foreground;
 }
 
+// Kept out of line: inlined, the compiler knows a span is short and fills it with a string
+// instruction that starts far slower than the library's memset.
+[[gnu::noinline]] void fill_bytes(Pixel* first, std::size_t count, Pixel colour) {
+    std::memset(first, colour, count);
+}
+
 void fill_span(Page& page, long y, long x1, long x2, Pixel colour) {
-    std::memset(&page[y * page_width + x1], colour, static_cast<std::size_t>(x2 - x1 + 1));
+    fill_bytes(&page[y * page_width + x1], static_cast<std::size_t>(x2 - x1 + 1), colour);
+}
+
+// round_int for a coordinate: below 2^22 adding and taking away 1.5 * 2^23 rounds a float to the
+// nearest integer, halves to even, as round_int does, without its library calls.
+long pixel_of(float v) {
+    constexpr float rounder = 12582912.0f;
+    if (std::fabs(v) < 4194304.0f) return static_cast<long>((v + rounder) - rounder);
+    return round_int(v);
 }
 
 // ---- Lines -------------------------------------------------------------------------------------
@@ -222,7 +237,7 @@ struct PixelBox {
 // part on the page the same.
 PixelBox ordered_box(float x1, float y1, float x2, float y2) {
     const auto clamp_round = [](float v) {
-        return round_int(std::clamp(v, -coordinate_limit, coordinate_limit));
+        return pixel_of(std::clamp(v, -coordinate_limit, coordinate_limit));
     };
     const long a = clamp_round(x1), b = clamp_round(y1), c = clamp_round(x2), d = clamp_round(y2);
     return {std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d)};
@@ -238,11 +253,16 @@ void fill_pixel_box(Page& page, const PixelBox& box, Pixel colour) {
                     static_cast<std::size_t>((bottom - top + 1) * page_width));
         return;
     }
+    if (left == right) {  // a box's upright edge: one pixel a row
+        for (long y = top; y <= bottom; ++y) page[y * page_width + left] = colour;
+        return;
+    }
     for (long y = top; y <= bottom; ++y) fill_span(page, y, left, right, colour);
 }
 
-bool all_finite(std::initializer_list<float> values) {
-    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+template <typename... Floats>
+bool all_finite(Floats... values) {
+    return (std::isfinite(values) && ...);
 }
 
 // ---- Ellipses ----------------------------------------------------------------------------------
@@ -383,10 +403,10 @@ class EllipseRaster {
 void draw_ellipse(float cx, float cy, float rx, float ry, Pixel colour,
                   std::optional<AngleRange> range) {
     Page* page = drawing_page();
-    if (page == nullptr || !all_finite({cx, cy, rx, ry})) return;
+    if (page == nullptr || !all_finite(cx, cy, rx, ry)) return;
     if (rx < 0 || ry < 0) return;
     if (!within_limit(cx) || !within_limit(cy) || !within_limit(rx) || !within_limit(ry)) return;
-    EllipseRaster(*page, round_int(cx), round_int(cy), round_int(rx), round_int(ry), colour, range)
+    EllipseRaster(*page, pixel_of(cx), pixel_of(cy), pixel_of(rx), pixel_of(ry), colour, range)
         .draw();
 }
 
@@ -431,21 +451,43 @@ class SpanFill {
         }
     }
 
+    // The last pixel up to `limit` of the fillable run that starts at x, found with memchr.
+    long last_fillable(long x, long limit, long y) const {
+        if (x >= limit) return x;
+        const Pixel* start = &page_[index(x + 1, y)];
+        const void* border = std::memchr(start, border_, static_cast<std::size_t>(limit - x));
+        if (border == nullptr) return limit;
+        return x + (static_cast<const Pixel*>(border) - start);
+    }
+
     void fill_span_around(long x, long y) {
         long left = x, right = x;
         while (left > 0 && fillable(left - 1, y)) --left;
-        while (right < page_width - 1 && fillable(right + 1, y)) ++right;
+        right = last_fillable(x, page_width - 1, y);
         mark_visited(index(left, y), index(right, y));
         fill_span(page_, y, left, right, paint_);
         if (y > 0) seed_runs(left, right, y - 1);
         if (y < page_height - 1) seed_runs(left, right, y + 1);
     }
 
+    // Seeds the first pixel of each fillable, unvisited run; marked pixels are passed by the word,
+    // since the row a span came from is already filled.
     void seed_runs(long left, long right, long y) {
-        for (long x = left; x <= right; ++x) {
-            if (!fillable(x, y) || visited(index(x, y))) continue;
-            seeds_.push_back(Seed{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
-            while (x < right && fillable(x + 1, y)) ++x;
+        long x = left;
+        while (x <= right) {
+            const long i = index(x, y);
+            const std::uint64_t unvisited = ~visited_[i / 64] >> (i % 64);
+            if (unvisited == 0) {
+                x += 64 - i % 64;
+                continue;
+            }
+            x += std::countr_zero(unvisited);
+            if (x > right) return;
+            if (fillable(x, y)) {
+                seeds_.push_back(Seed{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+                x = last_fillable(x, right, y);
+            }
+            ++x;
         }
     }
 
@@ -499,10 +541,10 @@ void draw_line(float x1, float y1, float x2, float y2, int colour) {
     d.last_x = x2;
     d.last_y = y2;
     Page* page = drawing_page();
-    if (page == nullptr || !all_finite({x1, y1, x2, y2})) return;
+    if (page == nullptr || !all_finite(x1, y1, x2, y2)) return;
     const auto pixel = static_cast<Pixel>(resolved);
     if (within_limit(x1) && within_limit(y1) && within_limit(x2) && within_limit(y2)) {
-        raster_line(*page, round_int(x1), round_int(y1), round_int(x2), round_int(y2), pixel);
+        raster_line(*page, pixel_of(x1), pixel_of(y1), pixel_of(x2), pixel_of(y2), pixel);
         return;
     }
     std::array<double, 4> ends{};
@@ -518,7 +560,7 @@ void draw_box(float x1, float y1, float x2, float y2, int colour) {
     d.last_x = x2;
     d.last_y = y2;
     Page* page = drawing_page();
-    if (page == nullptr || !all_finite({x1, y1, x2, y2})) return;
+    if (page == nullptr || !all_finite(x1, y1, x2, y2)) return;
     const PixelBox box = ordered_box(x1, y1, x2, y2);
     const auto pixel = static_cast<Pixel>(resolved);
     fill_pixel_box(*page, {box.left, box.top, box.right, box.top}, pixel);
@@ -534,7 +576,7 @@ void fill_box(float x1, float y1, float x2, float y2, int colour) {
     d.last_x = x2;
     d.last_y = y2;
     Page* page = drawing_page();
-    if (page == nullptr || !all_finite({x1, y1, x2, y2})) return;
+    if (page == nullptr || !all_finite(x1, y1, x2, y2)) return;
     fill_pixel_box(*page, ordered_box(x1, y1, x2, y2), static_cast<Pixel>(resolved));
 }
 
@@ -553,7 +595,7 @@ void draw_arc(float cx, float cy, float r, int colour, float start, float end, f
     d.drawing_colour = resolved;
     d.last_x = cx;
     d.last_y = cy;
-    if (!all_finite({start, end, aspect})) return;
+    if (!all_finite(start, end, aspect)) return;
     const float rx = aspect <= 1 ? r : r / aspect;
     const float ry = aspect <= 1 ? r * aspect : r;
     draw_ellipse(cx, cy, rx, ry, static_cast<Pixel>(resolved),
@@ -568,8 +610,8 @@ void flood_fill(float x, float y, int paint, int border) {
     d.last_x = x;
     d.last_y = y;
     Page* page = drawing_page();
-    if (page == nullptr || !all_finite({x, y}) || !within_limit(x) || !within_limit(y)) return;
-    const long px = round_int(x), py = round_int(y);
+    if (page == nullptr || !all_finite(x, y) || !within_limit(x) || !within_limit(y)) return;
+    const long px = pixel_of(x), py = pixel_of(y);
     if (px < 0 || px >= page_width || py < 0 || py >= page_height) return;
     if ((*page)[py * page_width + px] == resolved_border) return;
     SpanFill(*page, static_cast<Pixel>(resolved_paint), static_cast<Pixel>(resolved_border))
