@@ -113,23 +113,20 @@ class Process {
 class XServer {
   public:
     XServer() {
-        for (int n = 90 + getpid() % 50; n < 400; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-                fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-                continue;
+        // Xvfb picks a free display itself and names it, so parallel tests never share one.
+        server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
+                                                 "2048x1536x24", "-nolisten", "tcp"},
+                        std::map<std::string, std::string>{}, test_folder());
+        const fs::path named = test_folder() / "Xvfb.out";
+        for (int i = 0; i < 400 && server_->running(); ++i) {
+            const std::string text = read_text_file(named);
+            if (!text.empty() && text.back() == '\n') {
+                display_ = ":" + text.substr(0, text.size() - 1);
+                return;
             }
-            display_ = ":" + std::to_string(n);
-            server_.emplace(std::vector<std::string>{"Xvfb", display_, "-screen", "0",
-                                                     "2048x1536x24", "-nolisten", "tcp"},
-                            std::map<std::string, std::string>{}, test_folder());
-            const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            for (int i = 0; i < 200 && server_->running() && !fs::exists(socket); ++i) {
-                std::this_thread::sleep_for(25ms);
-            }
-            if (fs::exists(socket)) return;
-            server_.reset();
+            std::this_thread::sleep_for(25ms);
         }
-        display_.clear();
+        server_.reset();
     }
     bool up() const { return !display_.empty(); }
     const std::string& display() const { return display_; }
