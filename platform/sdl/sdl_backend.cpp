@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -121,6 +122,13 @@ bool SdlBackend::open(std::string& error) {
         return false;
     }
     open_ = true;
+    // With no display SDL falls back to an invisible off-screen window, which would leave the
+    // game running unseen; only a driver asked for by name may be one of those.
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        error = "no display (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
+        return false;
+    }
     // The picture is scaled here already; on X11 handing it straight to the server costs far less
     // than a GL texture, above all where GL is rendered in software.
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
