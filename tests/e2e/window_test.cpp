@@ -340,5 +340,20 @@ TEST_F(Window, AScriptPlaysOutInTheWindowAsADemo) {
               "97 scan 30\n98 scan 48\n27 scan 1\n");
 }
 
+TEST_F(Window, FramesArePacedAtTheChosenRate) {
+    struct Pace {
+        const char* fps;
+        double low, high;  // seconds for 60 frames
+    };
+    for (const Pace& pace : {Pace{"30", 1.9, 2.6}, Pace{"60", 0.95, 1.5}, Pace{"0", 0, 0.9}}) {
+        auto fixture = start("program_fixture", {"--scale", "1", "--fps", pace.fps},
+                             {{"KORVANE_FIXTURE", "frames"}});
+        ASSERT_EQ(fixture->wait_for(10s), 0) << fixture->err();
+        const double seconds = std::stod(read_text_file(test_folder() / "program_fixture.out"));
+        EXPECT_GE(seconds, pace.low) << "--fps " << pace.fps;
+        EXPECT_LE(seconds, pace.high) << "--fps " << pace.fps;
+    }
+}
+
 }  // namespace
 }  // namespace korvane::testing
