@@ -144,13 +144,20 @@ std::pair<long, long> visible_steps(const LineWalk& w) {
     return {first, last};
 }
 
+bool on_page(long u, long v, const LineWalk& w) {
+    return u >= 0 && u < w.u_size && v >= 0 && v < w.v_size;
+}
+
 void walk_line(Page& page, const LineWalk& w, bool x_major, Pixel colour) {
-    const auto [first, last] = visible_steps(w);
+    // Most lines lie wholly on the page: they walk from their first step without any division.
+    const long v_end = w.v0 + w.v_step * w.dv;
+    const bool whole = on_page(w.u0, w.v0, w) && on_page(w.u0 + w.du, v_end, w);
+    const auto [first, last] = whole ? std::pair{0L, w.du} : visible_steps(w);
     if (first > last) return;
     const long two_du = 2 * w.du;
     const long numerator = 2 * first * w.dv + w.du;
-    long q = numerator / two_du;
-    long remainder = numerator % two_du;
+    long q = whole ? 0 : numerator / two_du;
+    long remainder = whole ? w.du : numerator % two_du;
     const long u = w.u0 + first;
     const long v = w.v0 + w.v_step * q;
     const long x = x_major ? u : v;
