@@ -8,13 +8,13 @@ namespace korvane {
 
 namespace {
 
-struct OptionSpec {
+struct OptionForm {
     std::string_view name;
     std::string_view value;  // the value's name in the usage line, empty for a switch
     std::string_view help;
 };
 
-constexpr OptionSpec option_specs[] = {
+constexpr OptionForm option_forms[] = {
     {"--headless", "", "run without window, sound or pacing, on a virtual clock"},
     {"--script", "FILE", "take keys and commands from a key script"},
     {"--sound-log", "FILE", "append a line FREQUENCY TICKS to FILE for every tone"},
@@ -69,21 +69,21 @@ ParsedOptions parse_options(std::span<const char* const> arguments) {
             value = argument.substr(equals + 1);
             inline_value = true;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : option_specs) {
-            if (s.name == name) spec = &s;
+        const OptionForm* form = nullptr;
+        for (const OptionForm& s : option_forms) {
+            if (s.name == name) form = &s;
         }
-        if (spec == nullptr) {
+        if (form == nullptr) {
             parsed.error = "unknown option '" + std::string(argument) + "'";
             return parsed;
         }
-        if (spec->value.empty() && inline_value) {
+        if (form->value.empty() && inline_value) {
             parsed.error = std::string(name) + " takes no value";
             return parsed;
         }
-        if (!spec->value.empty() && !inline_value) {
+        if (!form->value.empty() && !inline_value) {
             if (i + 1 >= arguments.size()) {
-                parsed.error = std::string(name) + " needs a value " + std::string(spec->value);
+                parsed.error = std::string(name) + " needs a value " + std::string(form->value);
                 return parsed;
             }
             value = arguments[++i];
@@ -96,7 +96,7 @@ ParsedOptions parse_options(std::span<const char* const> arguments) {
 
 std::string usage_line(std::string_view program) {
     std::string line = "usage: " + std::string(program);
-    for (const OptionSpec& s : option_specs) {
+    for (const OptionForm& s : option_forms) {
         line += " [" + std::string(s.name);
         if (!s.value.empty()) line += " " + std::string(s.value);
         line += "]";
@@ -107,7 +107,7 @@ std::string usage_line(std::string_view program) {
 std::string help_text(const ProgramInfo& info) {
     std::string text = std::string(info.name) + ": " + std::string(info.summary) + "\n\n" +
                        usage_line(info.name) + "\n\n";
-    for (const OptionSpec& s : option_specs) {
+    for (const OptionForm& s : option_forms) {
         std::string left = "  " + std::string(s.name);
         if (!s.value.empty()) left += " " + std::string(s.value);
         left.resize(std::max<std::size_t>(left.size() + 2, 22), ' ');
