@@ -1,0 +1,91 @@
+// Flood fills over whole pages of scattered border pixels, against a plain pixel-by-pixel fill:
+// the fast fill passes marks a word at a time and finds run ends with memchr, so runs that cross
+// 64-pixel words, touch the page's edges or meet already painted pixels must come out the same.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "support/test_backend.h"
+
+namespace korvane::testing {
+namespace {
+
+// Every pixel reachable from the seed through pixels that are not the border colour, four ways.
+Page reference_fill(Page page, int x, int y, std::uint8_t paint, std::uint8_t border) {
+    if (page[y * page_width + x] == border) return page;
+    std::vector<bool> seen(page.size(), false);
+    std::deque<std::pair<int, int>> queue{{x, y}};
+    seen[y * page_width + x] = true;
+    while (!queue.empty()) {
+        const auto [px, py] = queue.front();
+        queue.pop_front();
+        page[py * page_width + px] = paint;
+        const std::pair<int, int> next[] = {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}};
+        for (const auto& [nx, ny] : next) {
+            if (nx < 0 || nx >= page_width || ny < 0 || ny >= page_height) continue;
+            const int i = ny * page_width + nx;
+            if (seen[i] || page[i] == border) continue;
+            seen[i] = true;
+            queue.emplace_back(nx, ny);
+        }
+    }
+    return page;
+}
+
+struct Scatter {
+    const char* what;
+    std::uint32_t seed;
+    int border_percent;  // of the pixels
+    int other_percent;   // pixels already in the paint colour or another one
+};
+
+// Sparse borders leave one big region with many holes; dense ones cut it into narrow runs and
+// pockets, so seeds fall on every bit position of a word.
+const Scatter scatters[] = {{"sparse", 1, 5, 10},
+                            {"a third", 2, 33, 20},
+                            {"dense, near the percolation edge", 3, 40, 0},
+                            {"much already painted", 4, 20, 60}};
+
+TEST(FloodFillReference, ScatteredBordersFillExactlyTheReachablePixels) {
+    constexpr std::uint8_t paint = 2, border = 15;
+    for (const Scatter& s : scatters) {
+        SCOPED_TRACE(s.what);
+        install_test_backend();
+        set_screen(9);
+        Page& page = machine().display.pages[0];
+        std::uint32_t state = s.seed;
+        for (auto& pixel : page) {
+            state = state * 1664525u + 1013904223u;
+            const int roll = static_cast<int>((state >> 8) % 100);
+            pixel = roll < s.border_percent
+                        ? border
+                        : (roll < s.border_percent + s.other_percent ? (roll % 2 ? paint : 5) : 0);
+        }
+        for (const auto& [x, y] : {std::pair{320, 175}, {0, 0}, {639, 349}, {63, 100}, {64, 101}}) {
+            if (page[y * page_width + x] == border) page[y * page_width + x] = 0;
+            const Page expected = reference_fill(page, x, y, paint, border);
+            flood_fill(static_cast<float>(x), static_cast<float>(y), paint, border);
+            int differing = 0;
+            for (std::size_t i = 0; i < page.size(); ++i) differing += page[i] != expected[i];
+            EXPECT_EQ(differing, 0) << "seed " << x << "," << y;
+        }
+    }
+}
+
+TEST(FloodFillReference, AFullPageFillsFromAnyCorner) {
+    install_test_backend();
+    set_screen(9);
+    flood_fill(639, 0, 3, 15);
+    const Page& page = machine().display.pages[0];
+    int painted = 0;
+    for (const auto pixel : page) painted += pixel == 3;
+    EXPECT_EQ(painted, page_width * page_height);
+}
+
+}  // namespace
+}  // namespace korvane::testing
