@@ -13,32 +13,34 @@ namespace korvane::bench {
 
 namespace {
 
-// The menu's defaults: Defense in the City, the sun in the northwest, a bronze hull, 800 shots.
-MissionState fresh_mission() {
-    MissionState s = start_values("Defense", 2, 45, 400, 800);
+// The menu's defaults (Defense, the sun in the northwest, a bronze hull, 800 shots) on a stage:
+// 1 Open Sea, 2 City, 3 Cliffs, 4 Islands.
+MissionState fresh_mission(float stage) {
+    MissionState s = start_values("Defense", stage, 45, 400, 800);
     set_up_mission(s);
     return s;
 }
 
 void mission_frame(benchmark::State& state) {
     set_up_machine();
-    MissionState s = fresh_mission();
+    const auto stage = static_cast<float>(state.range(0));
+    MissionState s = fresh_mission(stage);
     for (auto _ : state) {
         if (run_frame(s) != Outcome::going_on) {
             state.PauseTiming();
-            s = fresh_mission();
+            s = fresh_mission(stage);
             state.ResumeTiming();
         }
     }
     benchmark::DoNotOptimize(machine().display.pages[0].data());
 }
-BENCHMARK(mission_frame)->Name("frame/game");
+BENCHMARK(mission_frame)->Name("frame/game")->ArgName("stage")->DenseRange(1, 4);
 
 // The sky clear covers rows 0 to the horizon, the sea clear the rows below it, then page 1 goes
 // onto page 0.
 void frame_floor(benchmark::State& state) {
     set_up_machine();
-    const MissionState s = fresh_mission();
+    const MissionState s = fresh_mission(2);
     auto& pages = machine().display.pages;
     const std::size_t sky = static_cast<std::size_t>(s.horizon_y + 1) * page_width;
     for (auto _ : state) {
