@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -429,7 +430,10 @@ struct Seed {
 class SpanFill {
   public:
     SpanFill(Page& page, Pixel paint, Pixel border)
-        : page_(page), paint_(paint), border_(border), visited_(page.size() / 64 + 1, 0) {}
+        : page_(page),
+          paint_(paint),
+          border_(border),
+          visited_(std::make_unique_for_overwrite<std::uint64_t[]>(page_height * row_words)) {}
 
     void fill_from(long x, long y) {
         seeds_.push_back(Seed{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
@@ -444,10 +448,21 @@ class SpanFill {
   private:
     static long index(long x, long y) { return y * page_width + x; }
     bool fillable(long x, long y) const { return page_[index(x, y)] != border_; }
-    bool visited(long i) const { return (visited_[i / 64] >> (i % 64)) & 1; }
+    bool visited(long i) const {
+        return row_ready_[i / page_width] && ((visited_[i / 64] >> (i % 64)) & 1);
+    }
 
-    // One bit a pixel: a fill clears a page's worth of marks, and bits keep that cheap.
+    // One bit a pixel, rows cleared when the fill first reaches them: most fills cover a small
+    // part of the page, and clearing all of its marks first would cost more than the fill.
+    void ready_row(long y) {
+        if (row_ready_[y]) return;
+        std::fill_n(&visited_[y * row_words], row_words, std::uint64_t{0});
+        row_ready_[y] = true;
+    }
+
+    // The pixels first to last of one row.
     void mark_visited(long first, long last) {
+        ready_row(first / page_width);
         for (long i = first; i <= last;) {
             const long bit = i % 64;
             const long count = std::min(64 - bit, last - i + 1);
@@ -480,6 +495,7 @@ class SpanFill {
     // Seeds the first pixel of each fillable, unvisited run; marked pixels are passed by the word,
     // since the row a span came from is already filled.
     void seed_runs(long left, long right, long y) {
+        ready_row(y);
         long x = left;
         while (x <= right) {
             const long i = index(x, y);
@@ -500,7 +516,9 @@ class SpanFill {
 
     Page& page_;
     Pixel paint_, border_;
-    std::vector<std::uint64_t> visited_;
+    static constexpr long row_words = page_width / 64;  // rows start on a word
+    std::unique_ptr<std::uint64_t[]> visited_;
+    std::array<bool, page_height> row_ready_{};
     std::vector<Seed> seeds_;
 };
 
