@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/picture.h"
+
 namespace korvane {
 
 enum class Ending { completed, captured, sunk };
@@ -15,25 +17,6 @@ void show_message_box(Ending ending);
 
 // Waits for a key text that is exactly Esc; every other key is read and thrown away.
 void wait_for_esc();
-
-// One primitive of a closing picture. Lines and boxes use both corners; circles, arcs and fills
-// take their centre or seed point from (x1, y1).
-enum class Draw { line, fill, circle, arc, flood, macro };
-struct PictureStep {
-    Draw draw;
-    float x1 = 0;
-    float y1 = 0;
-    float x2 = 0;
-    float y2 = 0;
-    float radius = 0;
-    float start = 0;
-    float end = 0;
-    float aspect = 0;
-    int colour = 0;
-    std::string_view text = {};
-};
-
-void draw_picture(std::span<const PictureStep> picture);
 
 struct MedalAward {
     float medal_kind = 0;

@@ -4,78 +4,53 @@
 #include <array>
 #include <span>
 
+#include "platform/picture.h"
 #include "platform/platform.h"
 
 namespace korvane {
 
 namespace {
 
-enum class Shape { fill, line, circle, flood };
-
-// One primitive of the picture; a circle keeps its radius in x2, a flood fill paints in `colour`.
-struct PictureShape {
-    Shape shape;
-    float x1, y1, x2, y2;
-    int colour;
-};
-
-constexpr PictureShape title_picture[] = {
+constexpr PictureStep title_picture[] = {
     // sky and sea
-    {Shape::fill, 0, 0, 640, 196, 9},
-    {Shape::fill, 0, 196, 640, 350, 1},
+    {.draw = Draw::fill, .x1 = 0, .y1 = 0, .x2 = 640, .y2 = 196, .colour = 9},
+    {.draw = Draw::fill, .x1 = 0, .y1 = 196, .x2 = 640, .y2 = 350, .colour = 1},
     // sun
-    {Shape::circle, 130, 50, 25, 0, 14},
-    {Shape::flood, 130, 50, 0, 0, 14},
+    {.draw = Draw::circle, .x1 = 130, .y1 = 50, .radius = 25, .colour = 14},
+    {.draw = Draw::flood, .x1 = 130, .y1 = 50, .colour = 14},
     // hull and the pointed bow
-    {Shape::fill, 250, 195, 450, 185, 8},
-    {Shape::line, 250, 180, 250, 195, 8},
-    {Shape::line, 250, 195, 220, 180, 8},
-    {Shape::line, 220, 180, 250, 180, 8},
-    {Shape::flood, 235, 185, 0, 0, 8},
+    {.draw = Draw::fill, .x1 = 250, .y1 = 195, .x2 = 450, .y2 = 185, .colour = 8},
+    {.draw = Draw::line, .x1 = 250, .y1 = 180, .x2 = 250, .y2 = 195, .colour = 8},
+    {.draw = Draw::line, .x1 = 250, .y1 = 195, .x2 = 220, .y2 = 180, .colour = 8},
+    {.draw = Draw::line, .x1 = 220, .y1 = 180, .x2 = 250, .y2 = 180, .colour = 8},
+    {.draw = Draw::flood, .x1 = 235, .y1 = 185, .colour = 8},
     // superstructure, with black lines along the deck, the bow top and the bridge
-    {Shape::fill, 280, 160, 340, 184, 7},
-    {Shape::fill, 390, 170, 340, 184, 7},
-    {Shape::line, 250, 184, 450, 184, 0},
-    {Shape::line, 220, 180, 250, 180, 0},
-    {Shape::line, 280, 160, 340, 160, 0},
-    {Shape::line, 340, 160, 340, 184, 0},
+    {.draw = Draw::fill, .x1 = 280, .y1 = 160, .x2 = 340, .y2 = 184, .colour = 7},
+    {.draw = Draw::fill, .x1 = 390, .y1 = 170, .x2 = 340, .y2 = 184, .colour = 7},
+    {.draw = Draw::line, .x1 = 250, .y1 = 184, .x2 = 450, .y2 = 184, .colour = 0},
+    {.draw = Draw::line, .x1 = 220, .y1 = 180, .x2 = 250, .y2 = 180, .colour = 0},
+    {.draw = Draw::line, .x1 = 280, .y1 = 160, .x2 = 340, .y2 = 160, .colour = 0},
+    {.draw = Draw::line, .x1 = 340, .y1 = 160, .x2 = 340, .y2 = 184, .colour = 0},
     // funnel
-    {Shape::fill, 300, 159, 315, 135, 15},
+    {.draw = Draw::fill, .x1 = 300, .y1 = 159, .x2 = 315, .y2 = 135, .colour = 15},
     // fore mast and flag, aft mast and flag
-    {Shape::fill, 278, 155, 279, 183, 6},
-    {Shape::line, 279, 155, 279, 118, 6},
-    {Shape::fill, 295, 124, 280, 118, 1},
-    {Shape::fill, 390, 165, 391, 183, 6},
-    {Shape::line, 390, 165, 390, 160, 6},
-    {Shape::fill, 406, 166, 391, 160, 1},
+    {.draw = Draw::fill, .x1 = 278, .y1 = 155, .x2 = 279, .y2 = 183, .colour = 6},
+    {.draw = Draw::line, .x1 = 279, .y1 = 155, .x2 = 279, .y2 = 118, .colour = 6},
+    {.draw = Draw::fill, .x1 = 295, .y1 = 124, .x2 = 280, .y2 = 118, .colour = 1},
+    {.draw = Draw::fill, .x1 = 390, .y1 = 165, .x2 = 391, .y2 = 183, .colour = 6},
+    {.draw = Draw::line, .x1 = 390, .y1 = 165, .x2 = 390, .y2 = 160, .colour = 6},
+    {.draw = Draw::fill, .x1 = 406, .y1 = 166, .x2 = 391, .y2 = 160, .colour = 1},
     // gun turrets, each with two barrels rising in a V
-    {Shape::fill, 255, 183, 270, 178, 7},
-    {Shape::fill, 430, 183, 445, 178, 7},
-    {Shape::line, 263, 177, 270, 170, 0},
-    {Shape::line, 263, 177, 255, 170, 0},
-    {Shape::line, 437, 177, 430, 170, 0},
-    {Shape::line, 437, 177, 445, 170, 0},
+    {.draw = Draw::fill, .x1 = 255, .y1 = 183, .x2 = 270, .y2 = 178, .colour = 7},
+    {.draw = Draw::fill, .x1 = 430, .y1 = 183, .x2 = 445, .y2 = 178, .colour = 7},
+    {.draw = Draw::line, .x1 = 263, .y1 = 177, .x2 = 270, .y2 = 170, .colour = 0},
+    {.draw = Draw::line, .x1 = 263, .y1 = 177, .x2 = 255, .y2 = 170, .colour = 0},
+    {.draw = Draw::line, .x1 = 437, .y1 = 177, .x2 = 430, .y2 = 170, .colour = 0},
+    {.draw = Draw::line, .x1 = 437, .y1 = 177, .x2 = 445, .y2 = 170, .colour = 0},
     // bridge antenna
-    {Shape::line, 340, 160, 345, 155, 0},
-    {Shape::line, 340, 160, 335, 155, 0},
+    {.draw = Draw::line, .x1 = 340, .y1 = 160, .x2 = 345, .y2 = 155, .colour = 0},
+    {.draw = Draw::line, .x1 = 340, .y1 = 160, .x2 = 335, .y2 = 155, .colour = 0},
 };
-
-void draw_shape(const PictureShape& s) {
-    switch (s.shape) {
-        case Shape::fill:
-            fill_box(s.x1, s.y1, s.x2, s.y2, s.colour);
-            break;
-        case Shape::line:
-            draw_line(s.x1, s.y1, s.x2, s.y2, s.colour);
-            break;
-        case Shape::circle:
-            draw_circle(s.x1, s.y1, s.x2, s.colour);
-            break;
-        case Shape::flood:
-            flood_fill(s.x1, s.y1, s.colour);
-            break;
-    }
-}
 
 // A straight stroke of a title letter, in the letter's own box: 20 wide, 30 tall, y downwards.
 struct Stroke {
@@ -127,7 +102,7 @@ float sea_stroke_colour(float x, float y, float previous) {
 }
 
 void show_title_screen() {
-    for (const PictureShape& s : title_picture) draw_shape(s);
+    draw_picture(title_picture);
     draw_title_word();
 
     // The colour carries over from stroke to stroke and starts black, so early strokes may be.
