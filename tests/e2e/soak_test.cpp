@@ -147,6 +147,14 @@ int box_shown(const PngImage& shot) {
     return -1;
 }
 
+// AddressSanitizer keeps freed memory in quarantine, so there resident memory grows with every
+// allocation made; its leak check at the end of the run stands in for the flat-memory check.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool resident_memory_is_the_games = false;
+#else
+constexpr bool resident_memory_is_the_games = true;
+#endif
+
 TEST(Soak, ManyMissionsEndNormallyWithFlatMemory) {
     const char* asked = std::getenv("KORVANE_SOAK_MISSIONS");
     const int missions = asked ? std::atoi(asked) : 24;
@@ -164,7 +172,9 @@ TEST(Soak, ManyMissionsEndNormallyWithFlatMemory) {
     RecordProperty("peak_kilobytes_all", static_cast<int>(many.peak_kilobytes));
     std::printf("soak: peak RSS %ld kB for the first 10 missions, %ld kB for all %d\n",
                 few.peak_kilobytes, many.peak_kilobytes, missions);
-    EXPECT_LT(many.peak_kilobytes, few.peak_kilobytes + 4096) << "memory stays flat";
+    if (resident_memory_is_the_games) {
+        EXPECT_LT(many.peak_kilobytes, few.peak_kilobytes + 4096) << "memory stays flat";
+    }
 
     const int sunk =
         static_cast<int>(std::count(all.planned.begin(), all.planned.end(), Ending::sunk));
