@@ -145,7 +145,6 @@ std::vector<Edit> every_file(std::string_view prefix) {
     return edits;
 }
 
-constexpr std::string_view not_found = "File not found";
 constexpr std::string_view past_end = "Input past end of file";
 constexpr std::string_view post_picture = "vehic.kfs";
 

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "support/png_image.h"
 #include "support/programs.h"
 
 namespace korvane::testing {
