@@ -326,14 +326,18 @@ class EllipseRaster {
     long row_for_column(long x) const {
         if (a_ == 0) return b_;
         const double t = static_cast<double>(x) / a_;
-        return static_cast<long>(std::floor(b_ * std::sqrt(std::max(0.0, 1 - t * t)) + 0.5));
+        return nearest_whole(b_ * std::sqrt(std::max(0.0, 1 - t * t)));
     }
 
     long column_for_row(long y) const {
         if (b_ == 0) return a_;
         const double t = static_cast<double>(y) / b_;
-        return static_cast<long>(std::floor(a_ * std::sqrt(std::max(0.0, 1 - t * t)) + 0.5));
+        return nearest_whole(a_ * std::sqrt(std::max(0.0, 1 - t * t)));
     }
+
+    // A half rounds outwards. The value is never negative, so truncation is the floor, without a
+    // library call per column.
+    static long nearest_whole(double v) { return static_cast<long>(v + 0.5); }
 
     // Steps from the flat part's last pixel to the steep part's, in all four quarters.
     void join_parts(long x, long y, long to_x, long to_y) {
