@@ -32,6 +32,10 @@ using Seconds = std::chrono::duration<double>;
 // a waiting screen then takes a few per cent of a core, and the title's sea, one stroke a poll,
 // builds up at about 2000 strokes a second.
 constexpr auto idle_rest = std::chrono::microseconds(440);
+// A screen that has drawn nothing since the last empty poll (the menu, a pause, a message box)
+// waits on the window's events for up to this long instead, so it uses next to no processor
+// time, and a key still wakes it at once.
+constexpr int still_rest_ms = 25;
 // The longest a wait goes without looking at the window's events.
 constexpr auto event_interval = std::chrono::milliseconds(2);
 // Room left below the window for its title bar when choosing the default size.
@@ -65,7 +69,7 @@ class SdlBackend : public Backend, public ScriptHost {
     bool open(std::string& error);
 
     void poll_events() override;
-    void idle() override { std::this_thread::sleep_for(idle_rest); }
+    void idle() override;
     void frame_shown() override;
     void tone(float frequency, float ticks) override;
     void sleep(double seconds) override;
@@ -101,11 +105,14 @@ class SdlBackend : public Backend, public ScriptHost {
     std::vector<int> source_column_;  // for each texture column of the picture
     std::vector<int> source_row_;
     Viewport viewport_;
-    std::array<Uint32, 16> palette_{};  // in the window's own pixel format
+    // In the window's own pixel format; 256 entries so a page byte indexes it without a mask
+    // (pages only ever hold 0-15, the rest stay black).
+    std::array<Uint32, 256> palette_{};
     Uint32 black_ = 0;
     Page shown_{};
     std::uint64_t frames_ = 0;
     std::uint64_t presented_changes_ = ~std::uint64_t{0};
+    std::uint64_t changes_at_idle_ = ~std::uint64_t{0};
     bool needs_present_ = true;
     Clock::time_point last_present_{};
     Seconds display_period_{1.0 / 60};
@@ -188,6 +195,17 @@ void SdlBackend::poll_events() {
     if (runner_ && !runner_->finished()) runner_->on_poll(*this);
     pump_events();
     present_if_changed();
+}
+
+void SdlBackend::idle() {
+    const std::uint64_t changes = machine().display.changes;
+    const bool still = changes == changes_at_idle_ && !needs_present_;
+    changes_at_idle_ = changes;
+    if (still) {
+        SDL_WaitEventTimeout(nullptr, still_rest_ms);
+    } else {
+        std::this_thread::sleep_for(idle_rest);
+    }
 }
 
 void SdlBackend::frame_shown() {
@@ -367,6 +385,7 @@ void SdlBackend::fit_picture(const SDL_Surface& surface, bool direct) {
                           : opaque_black | rgb;
     }
     black_ = direct ? SDL_MapRGB(surface.format, 0, 0, 0) : opaque_black;
+    std::fill(palette_.begin() + palette_rgb.size(), palette_.end(), black_);
     viewport_ = letterbox(surface.w, surface.h, settings_.square_pixels);
     source_column_.resize(viewport_.width);
     for (int x = 0; x < viewport_.width; ++x) {
@@ -399,7 +418,7 @@ void SdlBackend::scale_into(Uint32* pixels, int pitch, int width, int height) co
         std::fill(row, row + v.x, black_);
         const std::uint8_t* source = &shown_[source_y * page_width];
         Uint32* out = row + v.x;
-        for (int x = 0; x < v.width; ++x) out[x] = palette_[source[source_column_[x]] & 15];
+        for (int x = 0; x < v.width; ++x) out[x] = palette_[source[source_column_[x]]];
         std::fill(row + v.x + v.width, row + width, black_);
     }
 }
