@@ -3,24 +3,13 @@
 
 #include <memory>
 
+#include "platform/drawing_backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
 namespace korvane::bench {
 
 namespace {
-
-class SilentBackend : public Backend {
-  public:
-    void poll_events() override {}
-    void idle() override {}
-    void frame_shown() override {}
-    void tone(float, float) override {}
-    void sleep(double) override {}
-    LocalTime local_time() override { return {}; }
-    void hold_failure() override {}
-    void shut_down() override {}
-};
 
 // A plain LCG keeps the points independent of the game's own random generator.
 std::array<Point, point_count> make_points() {
@@ -45,7 +34,7 @@ void set_up_machine() {
     m.keyboard = KeyboardState{};
     m.files = FileState{};
     m.files.data_directory = KORVANE_BENCH_DATA;
-    m.backend = std::make_unique<SilentBackend>();
+    m.backend = std::make_unique<DrawingOnlyBackend>();
     set_screen(9, 1, 0);
 }
 

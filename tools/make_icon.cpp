@@ -9,24 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawing_backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
 namespace korvane {
 namespace {
-
-// Drawing needs none of a backend's services.
-class QuietBackend : public Backend {
-  public:
-    void poll_events() override {}
-    void idle() override {}
-    void frame_shown() override {}
-    void tone(float, float) override {}
-    void sleep(double) override {}
-    LocalTime local_time() override { return {}; }
-    void hold_failure() override {}
-    void shut_down() override {}
-};
 
 // The icon is drawn in this corner of the page; on the 4:3 screen it shows square.
 constexpr int art_width = 256;
@@ -112,7 +100,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_icon OUTPUT_FOLDER\n");
         return 2;
     }
-    machine().backend = std::make_unique<QuietBackend>();
+    machine().backend = std::make_unique<DrawingOnlyBackend>();
     draw_icon();
     auto page = std::make_unique<Page>();
     render_shown(*page);

@@ -19,25 +19,13 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/drawing_backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
 namespace korvane {
 
 namespace {
-
-// Pictures need no window, keys, sound or clock: every backend service does nothing.
-class SketchBackend : public Backend {
-  public:
-    void poll_events() override {}
-    void idle() override {}
-    void frame_shown() override {}
-    void tone(float, float) override {}
-    void sleep(double) override {}
-    LocalTime local_time() override { return {}; }
-    void hold_failure() override {}
-    void shut_down() override {}
-};
 
 struct Token {
     std::string text;  // quoted texts already turned into code page 437
@@ -341,7 +329,7 @@ int main(int argc, char** argv) {
     }
     korvane::Machine& machine = korvane::machine();
     machine.program_name = "sketch";
-    machine.backend = std::make_unique<korvane::SketchBackend>();
+    machine.backend = std::make_unique<korvane::DrawingOnlyBackend>();
     const int status = korvane::run_sketch(argv[1]);
     machine.backend->shut_down();
     return status;
