@@ -60,10 +60,22 @@ std::string exponent_form(const Decimal& d) {
     return text + std::to_string(power);
 }
 
+// Below ten million a whole float's shortest digits are those of its integer, so the screen's
+// coordinates and counts need no decimal conversion.
+bool is_small_whole(float magnitude) {
+    return magnitude < 1e7f && magnitude == std::floor(magnitude);
+}
+
+std::string whole_text(float magnitude) {
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long>(magnitude));
+    return std::string(buffer, result.ptr);
+}
+
 std::string magnitude_text(float magnitude) {
     if (std::isnan(magnitude)) return "NaN";
     if (std::isinf(magnitude)) return "Inf";
-    if (magnitude == 0) return "0";
+    if (is_small_whole(magnitude)) return whole_text(magnitude);
     const Decimal d = shortest_decimal(magnitude);
     // Whole parts of up to seven digits stay plain; small fractions take whichever form is
     // shorter, the plain one on a tie.
@@ -105,13 +117,9 @@ int round_int(float x) {
     if (std::isnan(x)) return 0;
     if (x >= 2147483648.0f) return INT_MAX;
     if (x <= -2147483648.0f) return INT_MIN;
-    // In double the fraction is exact, so a true half is seen as one.
-    const double value = x;
-    const double below = std::floor(value);
-    const double fraction = value - below;
-    double nearest = below;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0)) nearest = below + 1;
-    return static_cast<int>(nearest);
+    // The floating-point unit's own rounding (to nearest, halves to even) is the game's rounding;
+    // the program never changes the rounding mode.
+    return static_cast<int>(std::nearbyint(x));
 }
 
 std::string to_text(float x) {

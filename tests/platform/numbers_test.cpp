@@ -48,6 +48,27 @@ TEST(RoundInt, HugeValuesClampAndNanIsZero) {
     for (const Case& c : cases) EXPECT_EQ(round_int(c.x), c.expected) << "x = " << c.x;
 }
 
+// Rounding as the game defines it, worked out in double where a float's fraction is exact.
+int reference_round(float x) {
+    const double value = x;
+    const double below = std::floor(value);
+    const double fraction = value - below;
+    const bool odd_below = std::fmod(below, 2.0) != 0;
+    return static_cast<int>(fraction > 0.5 || (fraction == 0.5 && odd_below) ? below + 1 : below);
+}
+
+TEST(RoundInt, AgreesWithExactRoundingAcrossTheFloats) {
+    for (std::uint64_t bits = 0; bits < 0x100000000ULL; bits += 7919) {
+        const float x = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        if (!(std::fabs(x) < 2147483648.0f)) continue;
+        ASSERT_EQ(round_int(x), reference_round(x)) << "x = " << x;
+    }
+    for (int n = -2000; n <= 2000; ++n) {
+        const float half = static_cast<float>(n) + 0.5f;
+        ASSERT_EQ(round_int(half), reference_round(half)) << "halves go to the even neighbour";
+    }
+}
+
 TEST(Floor, GoesDownwardsAlsoForNegatives) {
     struct Case {
         float x;
@@ -93,6 +114,16 @@ TEST(ToText, ShortestFormWithTheSignPlace) {
         {nan_value, " NaN"},
     };
     for (const Case& c : cases) EXPECT_EQ(to_text(c.x), c.expected) << "x = " << c.x;
+}
+
+TEST(ToText, WholeNumbersBelowTenMillionArePlainDigits) {
+    for (long n = 0; n < 10'000'000; n += (n < 100'000 ? 1 : 9973)) {
+        const auto x = static_cast<float>(n);
+        ASSERT_EQ(to_text(x), " " + std::to_string(n));
+        ASSERT_EQ(to_text(-x), (n == 0 ? " " : "-") + std::to_string(n));
+    }
+    EXPECT_EQ(to_text(9999999), " 9999999") << "the largest whole number still in plain digits";
+    EXPECT_EQ(to_text(1e7f), " 1E+07");
 }
 
 TEST(ToText, SixthsOfTwoHundredDoNotAddUpToTwoHundred) {
