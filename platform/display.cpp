@@ -658,4 +658,16 @@ void copy_page(int source, int destination) {
     if (d.mode == 9 && destination == d.visual_page && m.backend) m.backend->frame_shown();
 }
 
+void raster_stroke(Page& page, float x1, float y1, float x2, float y2, std::uint8_t colour) {
+    if (!all_finite(x1, y1, x2, y2)) return;
+    if (within_limit(x1) && within_limit(y1) && within_limit(x2) && within_limit(y2)) {
+        raster_line(page, pixel_of(x1), pixel_of(y1), pixel_of(x2), pixel_of(y2), colour);
+        return;
+    }
+    std::array<double, 4> ends{};
+    if (!cut_to_limit(x1, y1, x2, y2, ends)) return;
+    raster_line(page, nearest_pixel(ends[0]), nearest_pixel(ends[1]), nearest_pixel(ends[2]),
+                nearest_pixel(ends[3]), colour);
+}
+
 }  // namespace korvane

@@ -15,10 +15,14 @@
 //                        (default: the paint colour)
 //
 // An M without its comma is dropped, along with its prefixes.
+//
+// The pictures of a mission are hundreds of strokes a frame, so a string is read through a byte
+// table, and its strokes go straight onto the page in one colour, the page and colour looked up
+// once per string rather than once per stroke as draw_line would.
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstddef>
+#include <cstdint>
 #include <numbers>
 #include <string_view>
 
@@ -32,26 +36,46 @@ namespace {
 
 constexpr long number_limit = 1'000'000'000;
 
-struct Direction {
-    char letter;
-    int dx, dy;  // screen units per step, y downwards
+// The eight moves come first, in the order of `unit_steps`.
+enum class Command : std::uint8_t {
+    up,
+    down,
+    left,
+    right,
+    up_right,
+    down_right,
+    down_left,
+    up_left,
+    blind,
+    return_pen,
+    move_to,
+    colour,
+    unit,
+    turn_prefix,
+    quarter_turns,
+    paint,
+    none,
 };
 
-constexpr std::array<Direction, 8> directions = {{{'u', 0, -1},
-                                                  {'d', 0, 1},
-                                                  {'l', -1, 0},
-                                                  {'r', 1, 0},
-                                                  {'e', 1, -1},
-                                                  {'f', 1, 1},
-                                                  {'g', -1, 1},
-                                                  {'h', -1, -1}}};
+constexpr std::string_view command_letters = "udlrefghbnmcstap";  // in the order of Command
 
-const Direction* direction_for(char letter) {
-    for (const Direction& direction : directions) {
-        if (direction.letter == letter) return &direction;
+struct Step {
+    float dx, dy;  // screen units per step, y downwards
+};
+
+constexpr std::array<Step, 8> unit_steps = {
+    {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}}};
+
+constexpr std::array<Command, 256> command_table = [] {
+    std::array<Command, 256> table{};
+    table.fill(Command::none);
+    for (std::size_t i = 0; i < command_letters.size(); ++i) {
+        const auto lower = static_cast<unsigned char>(command_letters[i]);
+        table[lower] = static_cast<Command>(i);
+        table[lower - 'a' + 'A'] = static_cast<Command>(i);
     }
-    return nullptr;
-}
+    return table;
+}();
 
 char lowered(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -60,7 +84,7 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 bool is_digit(char c) {
-    return c >= '0' && c <= '9';
+    return static_cast<unsigned char>(c - '0') < 10;
 }
 
 struct Number {
@@ -71,16 +95,17 @@ struct Number {
 
 class MacroReader {
   public:
-    explicit MacroReader(std::string_view text) : text_(text) {}
+    explicit MacroReader(std::string_view text)
+        : next_(text.data()), end_(text.data() + text.size()) {}
 
-    bool at_end() const { return position_ >= text_.size(); }
-    char next() { return lowered(text_[position_++]); }
+    bool at_end() const { return next_ == end_; }
+    Command next_command() { return command_table[static_cast<unsigned char>(*next_++)]; }
 
     // Consumes `c` (after blanks) when it comes next.
     bool take(char c) {
         skip_blanks();
-        if (at_end() || lowered(text_[position_]) != c) return false;
-        ++position_;
+        if (at_end() || lowered(*next_) != c) return false;
+        ++next_;
         return true;
     }
 
@@ -88,17 +113,18 @@ class MacroReader {
         skip_blanks();
         Number number;
         bool negative = false;
-        if (!at_end() && (text_[position_] == '+' || text_[position_] == '-')) {
+        if (!at_end() && (*next_ == '+' || *next_ == '-')) {
             number.has_sign = true;
-            negative = text_[position_] == '-';
-            ++position_;
+            negative = *next_ == '-';
+            ++next_;
         }
-        while (!at_end() && is_digit(text_[position_])) {
-            number.present = true;
-            number.value = std::min(number_limit, number.value * 10 + (text_[position_] - '0'));
-            ++position_;
+        const char* first_digit = next_;
+        long value = 0;
+        for (; !at_end() && is_digit(*next_); ++next_) {
+            value = std::min(number_limit, value * 10 + (*next_ - '0'));
         }
-        if (negative) number.value = -number.value;
+        number.present = next_ != first_digit;
+        number.value = negative ? -value : value;
         return number;
     }
 
@@ -109,33 +135,42 @@ class MacroReader {
 
   private:
     void skip_blanks() {
-        while (!at_end() && is_blank(text_[position_])) ++position_;
+        while (!at_end() && is_blank(*next_)) ++next_;
     }
 
-    std::string_view text_;
-    std::size_t position_ = 0;
+    const char* next_;
+    const char* end_;
 };
 
 struct Point {
     float x, y;
 };
 
+// A quarter turn keeps its cosine and sine, each 0, 1 or -1, as floats too: turning by them in
+// single precision gives the very bits the double products give, zero signs included, since
+// every product is exact and at most one term of each sum is not zero.
 struct Rotation {
     double c, s;
+    bool quarter;
+    float quarter_c, quarter_s;
 };
 
 // Right angles turn exactly, so long runs of turned moves do not drift off their rows.
 Rotation rotation_for(float degrees) {
     const double turn = std::fmod(static_cast<double>(degrees), 360.0);
     if (turn == std::floor(turn / 90) * 90) {
-        constexpr std::array<Rotation, 4> quarter_turns = {{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
+        constexpr std::array<Rotation, 4> quarter_turns = {
+            {{1, 0, true, 1, 0}, {0, 1, true, 0, 1}, {-1, 0, true, -1, 0}, {0, -1, true, 0, -1}}};
         return quarter_turns[((static_cast<long>(turn) / 90) % 4 + 4) % 4];
     }
     const double radians = turn * std::numbers::pi / 180;
-    return {std::cos(radians), std::sin(radians)};
+    return {std::cos(radians), std::sin(radians), false, 0, 0};
 }
 
-Point rotated(float dx, float dy, Rotation r) {
+Point rotated(float dx, float dy, const Rotation& r) {
+    if (r.quarter) {
+        return {dx * r.quarter_c + dy * r.quarter_s, -dx * r.quarter_s + dy * r.quarter_c};
+    }
     return {static_cast<float>(dx * r.c + dy * r.s), static_cast<float>(-dx * r.s + dy * r.c)};
 }
 
@@ -152,40 +187,41 @@ class Turtle {
     }
 
     void run(MacroReader& reader) {
-        while (!reader.at_end()) command(reader.next(), reader);
+        while (!reader.at_end()) command(reader.next_command(), reader);
     }
 
   private:
-    void command(char letter, MacroReader& reader) {
-        if (const Direction* direction = direction_for(letter)) {
+    void command(Command command, MacroReader& reader) {
+        if (command < Command::blind) {
+            const Step step = unit_steps[static_cast<std::size_t>(command)];
             const auto steps = static_cast<float>(reader.read_value(1));
-            move_by(direction->dx * steps, direction->dy * steps);
+            move_by(step.dx * steps, step.dy * steps);
             return;
         }
-        switch (letter) {
-            case 'b':
+        switch (command) {
+            case Command::blind:
                 no_draw_ = true;
                 break;
-            case 'n':
+            case Command::return_pen:
                 return_pen_ = true;
                 break;
-            case 'm':
+            case Command::move_to:
                 move_command(reader);
                 break;
-            case 'c':
+            case Command::colour:
                 set_colour(static_cast<int>(reader.read_value(-1)));
                 break;
-            case 's':
+            case Command::unit:
                 set_unit(reader.read_value(4));
                 break;
-            case 't':
+            case Command::turn_prefix:
                 if (reader.take('a'))
                     display_.macro_turn = static_cast<float>(reader.read_value(0));
                 break;
-            case 'a':
+            case Command::quarter_turns:
                 display_.macro_turn = static_cast<float>(reader.read_value(0)) * 90;
                 break;
-            case 'p':
+            case Command::paint:
                 fill_command(reader);
                 break;
             default:
@@ -215,7 +251,7 @@ class Turtle {
     }
 
     // A picture turns all its moves by one angle: its cosine and sine are worked out once.
-    Rotation rotation() {
+    const Rotation& rotation() {
         if (display_.macro_turn != rotation_turn_) {
             rotation_turn_ = display_.macro_turn;
             rotation_ = rotation_for(rotation_turn_);
@@ -224,9 +260,30 @@ class Turtle {
     }
 
     void finish_move(Point target) {
-        if (!no_draw_) draw_line(pen_.x, pen_.y, target.x, target.y, colour_);
+        if (!no_draw_) stroke(target);
         if (!return_pen_) pen_ = target;
         no_draw_ = return_pen_ = false;
+    }
+
+    // What draw_line would do from the pen: the colour becomes the drawing colour, the page counts
+    // as changed, and the line is drawn in graphics mode only.
+    void stroke(Point target) {
+        display_.drawing_colour = colour_;
+        if (Page* page = stroke_page()) {
+            raster_stroke(*page, pen_.x, pen_.y, target.x, target.y,
+                          static_cast<std::uint8_t>(colour_));
+        }
+    }
+
+    Page* stroke_page() {
+        if (!page_looked_up_) {
+            page_looked_up_ = true;
+            if (display_.mode == 9) {
+                ++display_.changes;
+                page_ = &display_.pages[display_.active_page];
+            }
+        }
+        return page_;
     }
 
     void set_colour(int colour) {
@@ -250,7 +307,9 @@ class Turtle {
     bool no_draw_ = false;
     bool return_pen_ = false;
     float rotation_turn_ = 0;
-    Rotation rotation_{1, 0};
+    Rotation rotation_ = rotation_for(0);
+    bool page_looked_up_ = false;
+    Page* page_ = nullptr;
 };
 
 }  // namespace
