@@ -301,11 +301,37 @@ double normalised_arc_end(float angle) {
     return wrapped_angle(angle);
 }
 
+// Where a direction (x, y), not both zero, lies along the turn from +x counter-clockwise: the
+// number of its quarter plus a fraction that grows with the angle, in [0, 4). It grows at least
+// half and at most as fast as the angle itself, so a gap between two positions is a gap of at
+// least as many radians between their angles.
+double turn_position(double x, double y) {
+    if (y >= 0 && x > 0) return y / (x + y);
+    if (x <= 0 && y > 0) return 1 + -x / (y - x);
+    if (y <= 0 && x < 0) return 2 + -y / (-x - y);
+    return 3 + x / (x - y);
+}
+
+// The turn position of an arc end in [0, 2 pi]; one just past a whole turn lies beyond 4.
+double end_position(double t) {
+    const double p = turn_position(std::cos(t), std::sin(t));
+    return t > std::numbers::pi && p < 1 ? p + 4 : p;
+}
+
+// Positions closer than this may not order their angles as the library's atan2 does; far more
+// than the rounding of either, and far less than the angle between two pixels of an outline.
+constexpr double position_hair = 1e-9;
+
 class EllipseRaster {
   public:
     EllipseRaster(Page& page, long cx, long cy, long a, long b, Pixel colour,
                   std::optional<AngleRange> range)
-        : page_(page), cx_(cx), cy_(cy), a_(a), b_(b), colour_(colour), range_(range) {}
+        : page_(page), cx_(cx), cy_(cy), a_(a), b_(b), colour_(colour), range_(range) {
+        if (range_) {
+            start_position_ = end_position(range_->start);
+            end_position_ = end_position(range_->end);
+        }
+    }
 
     void draw() {
         if (a_ == 0 && b_ == 0) {  // one pixel, whatever the arc's angles
@@ -314,12 +340,27 @@ class EllipseRaster {
         }
         const double a = static_cast<double>(a_), b = static_cast<double>(b_);
         const double diagonal = std::sqrt(a * a + b * b);
-        const auto last_flat_column = static_cast<long>(std::floor(a * a / diagonal));
-        const auto last_steep_row = static_cast<long>(std::floor(b * b / diagonal));
+        // Never negative, so truncation is the floor.
+        const auto last_flat_column = static_cast<long>(a * a / diagonal);
+        const auto last_steep_row = static_cast<long>(b * b / diagonal);
+        const long join_x = last_flat_column, join_y = row_for_column(last_flat_column);
+        const long join_to_x = column_for_row(last_steep_row), join_to_y = last_steep_row;
+        if (whole_on_page()) {
+            Pixel* centre = &page_[cy_ * page_width + cx_];
+            const auto plot = [&](long x, long y) { plot_quarters(centre, x, y); };
+            for (long x = 0; x <= last_flat_column; ++x) plot(x, row_for_column(x));
+            for (long y = 0; y <= last_steep_row; ++y) plot(column_for_row(y), y);
+            join_parts(join_x, join_y, join_to_x, join_to_y, plot);
+            return;
+        }
         draw_flat_part(last_flat_column);
         draw_steep_part(last_steep_row);
-        join_parts(last_flat_column, row_for_column(last_flat_column),
-                   column_for_row(last_steep_row), last_steep_row);
+        join_parts(join_x, join_y, join_to_x, join_to_y, [&](long x, long y) {
+            for (const long sx : {1L, -1L}) {
+                for (const long sy : {1L, -1L})
+                    plot_checked(cx_ + sx * x, cy_ - sy * y, sx * x, sy * y);
+            }
+        });
     }
 
   private:
@@ -339,17 +380,35 @@ class EllipseRaster {
     // library call per column.
     static long nearest_whole(double v) { return static_cast<long>(v + 0.5); }
 
-    // Steps from the flat part's last pixel to the steep part's, in all four quarters.
-    void join_parts(long x, long y, long to_x, long to_y) {
+    bool whole_on_page() const {
+        return cx_ - a_ >= 0 && cx_ + a_ < page_width && cy_ - b_ >= 0 && cy_ + b_ < page_height;
+    }
+
+    // Steps from the flat part's last pixel to the steep part's, each step one offset for all
+    // four quarters.
+    template <typename Plot>
+    static void join_parts(long x, long y, long to_x, long to_y, Plot plot) {
         while (x != to_x || y != to_y) {
             x += x < to_x ? 1 : (x > to_x ? -1 : 0);
             y += y < to_y ? 1 : (y > to_y ? -1 : 0);
-            for (const long sx : {1L, -1L}) {
-                for (const long sy : {1L, -1L}) {
-                    plot_checked(cx_ + sx * x, cy_ - sy * y, in_range(sx * x, sy * y));
-                }
-            }
+            plot(x, y);
         }
+    }
+
+    // The outline wholly on the page: one offset serves the four quarters without page tests.
+    void plot_quarters(Pixel* centre, long x, long y) const {
+        const long up = -y * page_width, down = y * page_width;
+        if (!range_) {
+            centre[up + x] = colour_;
+            centre[up - x] = colour_;
+            centre[down + x] = colour_;
+            centre[down - x] = colour_;
+            return;
+        }
+        if (in_range(x, y)) centre[up + x] = colour_;
+        if (in_range(-x, y)) centre[up - x] = colour_;
+        if (in_range(x, -y)) centre[down + x] = colour_;
+        if (in_range(-x, -y)) centre[down - x] = colour_;
     }
 
     void draw_flat_part(long last_x) {
@@ -374,13 +433,18 @@ class EllipseRaster {
 
     // px, py: the pixel's offset from the centre, py counted upwards.
     void plot_pair_in_column(long column, long px, long y) {
-        plot_checked(column, cy_ - y, in_range(px, y));
-        plot_checked(column, cy_ + y, in_range(px, -y));
+        plot_checked(column, cy_ - y, px, y);
+        plot_checked(column, cy_ + y, px, -y);
     }
 
     void plot_pair_in_row(long row, long py, long x) {
-        plot_checked(cx_ + x, row, in_range(x, py));
-        plot_checked(cx_ - x, row, in_range(-x, py));
+        plot_checked(cx_ + x, row, x, py);
+        plot_checked(cx_ - x, row, -x, py);
+    }
+
+    void plot_checked(long x, long y, long px, long py) {
+        if (x < 0 || x >= page_width || y < 0 || y >= page_height || !in_range(px, py)) return;
+        page_[y * page_width + x] = colour_;
     }
 
     void plot_checked(long x, long y, bool wanted) {
@@ -388,10 +452,25 @@ class EllipseRaster {
         page_[y * page_width + x] = colour_;
     }
 
-    // The outline's parametric angle t at this pixel: (a cos t, b sin t) with y upwards. A flat or
-    // upright ellipse is traced twice by t, so its pixels have two angles and either may count.
+    // The outline's parametric angle t at this pixel: (a cos t, b sin t) with y upwards. Its turn
+    // position orders it against the arc's ends without an atan2, except within a hair of an end.
     bool in_range(long px, long py) const {
         if (!range_) return true;
+        if (a_ > 0 && b_ > 0 && (px != 0 || py != 0)) {
+            const double p = turn_position(static_cast<double>(px) * static_cast<double>(b_),
+                                           static_cast<double>(py) * static_cast<double>(a_));
+            const double past_start = p - start_position_, before_end = end_position_ - p;
+            if (std::fabs(past_start) > position_hair && std::fabs(before_end) > position_hair) {
+                return range_->start <= range_->end ? (past_start > 0 && before_end > 0)
+                                                    : (past_start > 0 || before_end > 0);
+            }
+        }
+        return in_range_by_angle(px, py);
+    }
+
+    // A flat or upright ellipse is traced twice by t, so its pixels have two angles and either may
+    // count.
+    bool in_range_by_angle(long px, long py) const {
         if (a_ > 0 && b_ > 0) {
             return range_->contains(wrapped_angle(
                 std::atan2(static_cast<double>(py) / b_, static_cast<double>(px) / a_)));
@@ -409,6 +488,7 @@ class EllipseRaster {
     long cx_, cy_, a_, b_;
     Pixel colour_;
     std::optional<AngleRange> range_;
+    double start_position_ = 0, end_position_ = 0;
 };
 
 // Ellipses whose centre or radii lie beyond the coordinate limit are not drawn.
