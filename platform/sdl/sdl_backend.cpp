@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string_view>
 #include <thread>
@@ -17,7 +16,8 @@
 #include "platform/headless/virtual_clock.h"
 #include "platform/platform.h"
 #include "platform/sdl/keymap.h"
-#include "platform/sdl/scaling.h"
+#include "platform/sdl/palette_conversion.h"
+#include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/speaker.h"
 
@@ -90,7 +90,6 @@ class SdlBackend : public Backend, public ScriptHost {
     void toggle_fullscreen();
     void save_screenshot();
     void fit_picture(const SDL_Surface& surface, bool direct);
-    void scale_into(Uint32* pixels, int pitch, int width, int height) const;
     VirtualClock& scripted_clock();
 
     WindowSettings settings_;
@@ -101,13 +100,9 @@ class SdlBackend : public Backend, public ScriptHost {
     SDL_Window* window_ = nullptr;
     int surface_width_ = 0, surface_height_ = 0;
     Uint32 surface_format_ = SDL_PIXELFORMAT_UNKNOWN;
-    std::vector<Uint32> staging_;     // for a window whose pixels are not 32 bits
-    std::vector<int> source_column_;  // for each texture column of the picture
-    std::vector<int> source_row_;
-    Viewport viewport_;
-    // In the window's own pixel format; 256 entries so a page byte indexes it without a mask
-    // (pages only ever hold 0-15, the rest stay black).
-    std::array<Uint32, 256> palette_{};
+    std::vector<Uint32> staging_;  // for a window whose pixels are not 32 bits
+    PaletteConversion palette_;    // in the window's own pixel format
+    PictureScaler scaler_;
     Uint32 black_ = 0;
     Page shown_{};
     std::uint64_t frames_ = 0;
@@ -378,49 +373,15 @@ void SdlBackend::fit_picture(const SDL_Surface& surface, bool direct) {
     surface_width_ = surface.w;
     surface_height_ = surface.h;
     surface_format_ = surface.format->format;
+    std::array<std::uint32_t, 16> colours{};
     for (std::size_t i = 0; i < palette_rgb.size(); ++i) {
         const Uint32 rgb = palette_rgb[i];
-        palette_[i] = direct
-                          ? SDL_MapRGB(surface.format, rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255)
-                          : opaque_black | rgb;
+        colours[i] = direct ? SDL_MapRGB(surface.format, rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255)
+                            : opaque_black | rgb;
     }
+    palette_ = PaletteConversion(colours, fastest_conversion_way());
     black_ = direct ? SDL_MapRGB(surface.format, 0, 0, 0) : opaque_black;
-    std::fill(palette_.begin() + palette_rgb.size(), palette_.end(), black_);
-    viewport_ = letterbox(surface.w, surface.h, settings_.square_pixels);
-    source_column_.resize(viewport_.width);
-    for (int x = 0; x < viewport_.width; ++x) {
-        source_column_[x] = source_pixel(x, viewport_.width, page_width);
-    }
-    source_row_.resize(viewport_.height);
-    for (int y = 0; y < viewport_.height; ++y) {
-        source_row_[y] = source_pixel(y, viewport_.height, page_height);
-    }
-}
-
-// Each row of the picture is worked out once; the rows that repeat it are copies.
-void SdlBackend::scale_into(Uint32* pixels, int pitch, int width, int height) const {
-    auto row_at = [&](int y) {
-        return reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(pixels) +
-                                         std::ptrdiff_t{y} * pitch);
-    };
-    const Viewport& v = viewport_;
-    for (int y = 0; y < height; ++y) {
-        Uint32* row = row_at(y);
-        if (y < v.y || y >= v.y + v.height) {
-            std::fill(row, row + width, black_);
-            continue;
-        }
-        const int source_y = source_row_[y - v.y];
-        if (y > v.y && source_row_[y - v.y - 1] == source_y) {
-            std::memcpy(row, row_at(y - 1), sizeof(Uint32) * width);
-            continue;
-        }
-        std::fill(row, row + v.x, black_);
-        const std::uint8_t* source = &shown_[source_y * page_width];
-        Uint32* out = row + v.x;
-        for (int x = 0; x < v.width; ++x) out[x] = palette_[source[source_column_[x]]];
-        std::fill(row + v.x + v.width, row + width, black_);
-    }
+    scaler_.fit(surface.w, surface.h, settings_.square_pixels);
 }
 
 // The picture is scaled here rather than by SDL, so every video driver shows the very same pixels
@@ -436,10 +397,11 @@ void SdlBackend::present() {
     render_shown(shown_);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     if (direct) {
-        scale_into(static_cast<Uint32*>(surface->pixels), surface->pitch, surface->w, surface->h);
+        scaler_.scale_into(shown_, palette_, black_, static_cast<Uint32*>(surface->pixels),
+                           surface->pitch);
     } else {
         staging_.resize(static_cast<std::size_t>(surface->w) * surface->h);
-        scale_into(staging_.data(), surface->w * 4, surface->w, surface->h);
+        scaler_.scale_into(shown_, palette_, black_, staging_.data(), surface->w * 4);
         SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, staging_.data(),
                           surface->w * 4, surface->format->format, surface->pixels, surface->pitch);
     }
