@@ -1,8 +1,8 @@
-// Showing a frame: the palette conversion of a page against a plain copy of the 32-bit frame, and
-// the window's whole present (conversion, scaling, texture upload, present) where there is one.
+// Showing a frame: the window's own palette conversion and scaling of a page, both ways, against
+// a plain copy of the 32-bit frame of the same size, and the window's whole present where there
+// is a display.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <tmmintrin.h>
 
 #include <array>
 #include <cstdint>
@@ -13,13 +13,22 @@
 #include "bench_machine.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/sdl/palette_conversion.h"
+#include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace korvane::bench {
 
 namespace {
 
-constexpr std::size_t pixel_count = page_width * page_height;
+// The window as it opens at --scale 1 --square-pixels (the page one to one), and by default on
+// a 1920x1080 desktop (twice across, 960 rows for 350).
+struct OutputSize {
+    int width, height;
+    bool square_pixels;
+};
+constexpr OutputSize one_to_one{page_width, page_height, true};
+constexpr OutputSize default_window{1280, 960, false};
 
 // A page with something on it, so no conversion meets only zeros.
 const Page& sample_page() {
@@ -31,104 +40,50 @@ const Page& sample_page() {
     return page;
 }
 
-std::array<std::uint32_t, 16> opaque_palette() {
+PaletteConversion opaque_palette(ConversionWay way) {
     std::array<std::uint32_t, 16> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000u | palette_rgb[i];
-    return colours;
+    return PaletteConversion(colours, way);
 }
 
-// Every byte value has its colour, so the lookup needs no mask.
-std::array<std::uint32_t, 256> full_palette() {
-    std::array<std::uint32_t, 256> colours{};
-    const auto sixteen = opaque_palette();
-    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = sixteen[i & 15];
-    return colours;
-}
-
-void palette_masked(benchmark::State& state) {
-    const auto colours = opaque_palette();
-    std::vector<std::uint32_t> out(pixel_count);
-    const Page& page = sample_page();
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < pixel_count; ++i) out[i] = colours[page[i] & 15];
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(palette_masked)->Name("palette/masked_lookup");
-
-void palette_table(benchmark::State& state) {
-    const auto colours = full_palette();
-    std::vector<std::uint32_t> out(pixel_count);
-    const Page& page = sample_page();
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < pixel_count; ++i) out[i] = colours[page[i]];
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(palette_table)->Name("palette/table_lookup");
-
-// Sixteen colours fit one shuffle table per byte of a pixel: sixteen pixels at a time, each
-// byte plane looked up with one shuffle, then interleaved into four blue-green-red-alpha words.
-[[gnu::target("ssse3")]] void convert_by_shuffle(const Page& page,
-                                                 const std::array<std::uint32_t, 16>& colours,
-                                                 std::uint32_t* out) {
-    alignas(16) std::array<std::array<std::uint8_t, 16>, 4> planes{};
-    for (std::size_t i = 0; i < 16; ++i) {
-        for (std::size_t b = 0; b < 4; ++b) planes[b][i] = (colours[i] >> (8 * b)) & 0xFF;
-    }
-    const __m128i blue = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[0].data()));
-    const __m128i green = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[1].data()));
-    const __m128i red = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[2].data()));
-    const __m128i alpha = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[3].data()));
-    for (std::size_t i = 0; i < pixel_count; i += 16) {
-        const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&page[i]));
-        const __m128i b = _mm_shuffle_epi8(blue, index), g = _mm_shuffle_epi8(green, index);
-        const __m128i r = _mm_shuffle_epi8(red, index), a = _mm_shuffle_epi8(alpha, index);
-        const __m128i bg_low = _mm_unpacklo_epi8(b, g), bg_high = _mm_unpackhi_epi8(b, g);
-        const __m128i ra_low = _mm_unpacklo_epi8(r, a), ra_high = _mm_unpackhi_epi8(r, a);
-        auto* to = reinterpret_cast<__m128i*>(out + i);
-        _mm_storeu_si128(to, _mm_unpacklo_epi16(bg_low, ra_low));
-        _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(bg_low, ra_low));
-        _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(bg_high, ra_high));
-        _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(bg_high, ra_high));
-    }
-}
-
-void palette_shuffle(benchmark::State& state) {
-    if (!__builtin_cpu_supports("ssse3")) {
-        state.SkipWithError("no SSSE3");
+void window_picture(benchmark::State& state, ConversionWay way, OutputSize size) {
+    const PaletteConversion palette = opaque_palette(way);
+    if (palette.way() != way) {
+        state.SkipWithError("this processor has no byte shuffle");
         return;
     }
-    const auto colours = opaque_palette();
-    std::vector<std::uint32_t> out(pixel_count);
+    PictureScaler scaler;
+    scaler.fit(size.width, size.height, size.square_pixels);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(size.width) * size.height);
     const Page& page = sample_page();
-    convert_by_shuffle(page, colours, out.data());
-    for (std::size_t i = 0; i < pixel_count; ++i) {
-        if (out[i] != colours[page[i]]) {
-            state.SkipWithError("the shuffle gives other colours than the table");
-            return;
-        }
-    }
     for (auto _ : state) {
-        convert_by_shuffle(page, colours, out.data());
+        scaler.scale_into(page, palette, palette.colour(0), out.data(), size.width * 4);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(palette_shuffle)->Name("palette/byte_shuffle");
 
-void palette_floor(benchmark::State& state) {
-    std::vector<std::uint32_t> in(pixel_count, 0xFF5555FFu);
-    std::vector<std::uint32_t> out(pixel_count);
+void frame_copy(benchmark::State& state, OutputSize size) {
+    const std::size_t pixels = static_cast<std::size_t>(size.width) * size.height;
+    std::vector<std::uint32_t> in(pixels, 0xFF5555FFu);
+    std::vector<std::uint32_t> out(pixels);
     for (auto _ : state) {
-        std::memcpy(out.data(), in.data(), pixel_count * sizeof(std::uint32_t));
+        std::memcpy(out.data(), in.data(), pixels * sizeof(std::uint32_t));
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(palette_floor)->Name("palette/memcpy");
+
+BENCHMARK_CAPTURE(window_picture, shuffle, ConversionWay::shuffle, one_to_one)
+    ->Name("palette/window_shuffle");
+BENCHMARK_CAPTURE(window_picture, table, ConversionWay::table, one_to_one)
+    ->Name("palette/window_table");
+BENCHMARK_CAPTURE(frame_copy, one_to_one, one_to_one)->Name("palette/memcpy");
+BENCHMARK_CAPTURE(window_picture, shuffle, ConversionWay::shuffle, default_window)
+    ->Name("scaled/window_shuffle");
+BENCHMARK_CAPTURE(window_picture, table, ConversionWay::table, default_window)
+    ->Name("scaled/window_table");
+BENCHMARK_CAPTURE(frame_copy, default_window, default_window)->Name("scaled/memcpy");
 
 // The window as the game opens it, unpaced: each frame shown is one full present.
 void window_present(benchmark::State& state) {
