@@ -23,6 +23,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <string_view>
 
@@ -146,25 +148,30 @@ struct Point {
     float x, y;
 };
 
-// A quarter turn keeps its cosine and sine, each 0, 1 or -1, as floats too: turning by them in
-// single precision gives the very bits the double products give, zero signs included, since
-// every product is exact and at most one term of each sum is not zero.
+// A quarter turn keeps its cosine and sine, each 0, 1 or -1, as floats and as integers too:
+// turning by them in single precision gives the very bits the double products give, zero signs
+// included, since every product is exact and at most one term of each sum is not zero.
 struct Rotation {
     double c, s;
     bool quarter;
     float quarter_c, quarter_s;
+    long whole_c, whole_s;
 };
+
+constexpr Rotation no_turn = {1, 0, true, 1, 0, 1, 0};
 
 // Right angles turn exactly, so long runs of turned moves do not drift off their rows.
 Rotation rotation_for(float degrees) {
     const double turn = std::fmod(static_cast<double>(degrees), 360.0);
     if (turn == std::floor(turn / 90) * 90) {
-        constexpr std::array<Rotation, 4> quarter_turns = {
-            {{1, 0, true, 1, 0}, {0, 1, true, 0, 1}, {-1, 0, true, -1, 0}, {0, -1, true, 0, -1}}};
+        constexpr std::array<Rotation, 4> quarter_turns = {{no_turn,
+                                                            {0, 1, true, 0, 1, 0, 1},
+                                                            {-1, 0, true, -1, 0, -1, 0},
+                                                            {0, -1, true, 0, -1, 0, -1}}};
         return quarter_turns[((static_cast<long>(turn) / 90) % 4 + 4) % 4];
     }
     const double radians = turn * std::numbers::pi / 180;
-    return {std::cos(radians), std::sin(radians), false, 0, 0};
+    return {std::cos(radians), std::sin(radians), false, 0, 0, 0, 0};
 }
 
 Point rotated(float dx, float dy, const Rotation& r) {
@@ -174,12 +181,77 @@ Point rotated(float dx, float dy, const Rotation& r) {
     return {static_cast<float>(dx * r.c + dy * r.s), static_cast<float>(-dx * r.s + dy * r.c)};
 }
 
+// Pens, steps and units up to 2^22 pixels may be worked in integers: a float holds every whole
+// number below 2^24, so each product and sum of the float reading is exact and lands on the very
+// float the integers give. A zero pen counts only when it is +0, which no exact sum turns into -0.
+constexpr long whole_limit = 1L << 22;
+
+bool is_whole(float v, long& whole) {
+    if (!(std::fabs(v) <= static_cast<float>(whole_limit))) return false;
+    const auto truncated = static_cast<long>(v);
+    if (static_cast<float>(truncated) != v || (truncated == 0 && std::signbit(v))) return false;
+    whole = truncated;
+    return true;
+}
+
+// The whole pixels of a unit of `quarters` / 4, or -1 when it is not whole.
+long whole_unit_of(float quarters) {
+    long q = 0;
+    return is_whole(quarters, q) && q >= 0 && q % 4 == 0 ? q / 4 : -1;
+}
+
+bool on_page(long x, long y) {
+    return x >= 0 && x < page_width && y >= 0 && y < page_height;
+}
+
+// The first and last steps k of a walk v + k * direction (direction -1, 0 or 1) that stay in
+// [0, size); first > last when none do.
+void clip_walk(long v, long direction, long size, long& first, long& last) {
+    if (direction == 0) {
+        if (v < 0 || v >= size) first = last + 1;
+    } else if (direction > 0) {
+        first = std::max(first, -v);
+        last = std::min(last, size - 1 - v);
+    } else {
+        first = std::max(first, v - (size - 1));
+        last = std::min(last, v);
+    }
+}
+
+long sign_of(long v) {
+    return (v > 0) - (v < 0);
+}
+
+// A row, a column or a 45-degree diagonal from (x, y) by (dx, dy): the pixels of the general line
+// walk, which on such a line steps both ways at every step or never across, without its walk.
+void draw_straight(Page& page, long x, long y, long dx, long dy, std::uint8_t colour) {
+    const long sx = sign_of(dx), sy = sign_of(dy);
+    long first = 0, last = std::max(std::labs(dx), std::labs(dy));
+    if (!on_page(x, y) || !on_page(x + dx, y + dy)) {
+        clip_walk(x, sx, page_width, first, last);
+        clip_walk(y, sy, page_height, first, last);
+        if (first > last) return;
+    }
+    std::uint8_t* pixel = &page[(y + first * sy) * page_width + x + first * sx];
+    const long count = last - first + 1;
+    if (sy == 0) {
+        std::memset(sx < 0 ? pixel - (count - 1) : pixel, colour, static_cast<std::size_t>(count));
+        return;
+    }
+    const long stride = sy * page_width + sx;
+    for (long k = 0; k < count; ++k, pixel += stride) *pixel = colour;
+}
+
 class Turtle {
   public:
     explicit Turtle(DisplayState& display)
         : display_(display),
           pen_{display.last_x, display.last_y},
-          colour_(resolve_colour(display.drawing_colour)) {}
+          colour_(resolve_colour(display.drawing_colour)),
+          whole_unit_(whole_unit_of(display.macro_scale)) {
+        note_pen();
+        turn_to(display.macro_turn);
+    }
 
     ~Turtle() {
         display_.last_x = pen_.x;
@@ -194,8 +266,11 @@ class Turtle {
     void command(Command command, MacroReader& reader) {
         if (command < Command::blind) {
             const Step step = unit_steps[static_cast<std::size_t>(command)];
-            const auto steps = static_cast<float>(reader.read_value(1));
-            move_by(step.dx * steps, step.dy * steps);
+            const long steps = reader.read_value(1);
+            const auto whole_step = [&](float d) { return static_cast<long>(d) * steps; };
+            if (whole_move_by(whole_step(step.dx), whole_step(step.dy))) return;
+            const auto float_steps = static_cast<float>(steps);
+            move_by(step.dx * float_steps, step.dy * float_steps);
             return;
         }
         switch (command) {
@@ -215,11 +290,10 @@ class Turtle {
                 set_unit(reader.read_value(4));
                 break;
             case Command::turn_prefix:
-                if (reader.take('a'))
-                    display_.macro_turn = static_cast<float>(reader.read_value(0));
+                if (reader.take('a')) turn_to(static_cast<float>(reader.read_value(0)));
                 break;
             case Command::quarter_turns:
-                display_.macro_turn = static_cast<float>(reader.read_value(0)) * 90;
+                turn_to(static_cast<float>(reader.read_value(0)) * 90);
                 break;
             case Command::paint:
                 fill_command(reader);
@@ -235,35 +309,71 @@ class Turtle {
             no_draw_ = return_pen_ = false;
             return;
         }
-        const auto y = static_cast<float>(reader.read_value(0));
+        const long y = reader.read_value(0);
         if (x.has_sign) {
-            move_by(static_cast<float>(x.value), y);
+            if (!whole_move_by(x.value, y)) {
+                move_by(static_cast<float>(x.value), static_cast<float>(y));
+            }
+        } else if (whole_pen_ && std::labs(x.value) <= whole_limit && std::labs(y) <= whole_limit) {
+            finish_whole_move(x.value, y);
         } else {
-            finish_move({static_cast<float>(x.value), y});
+            finish_move({static_cast<float>(x.value), static_cast<float>(y)});
         }
     }
 
     // A move of (dx, dy) units on the screen, scaled and turned.
     void move_by(float dx, float dy) {
         const float unit = display_.macro_scale / 4;
-        const Point step = rotated(dx * unit, dy * unit, rotation());
+        const Point step = rotated(dx * unit, dy * unit, rotation_);
         finish_move({pen_.x + step.x, pen_.y + step.y});
     }
 
-    // A picture turns all its moves by one angle: its cosine and sine are worked out once.
-    const Rotation& rotation() {
-        if (display_.macro_turn != rotation_turn_) {
-            rotation_turn_ = display_.macro_turn;
-            rotation_ = rotation_for(rotation_turn_);
-        }
-        return rotation_;
+    // The same move in whole pixels, when the pen, the unit, the turn and the move allow it.
+    bool whole_move_by(long dx, long dy) {
+        if (!whole_pen_ || !whole_steps_) return false;
+        if (std::labs(dx) > whole_limit || std::labs(dy) > whole_limit) return false;
+        const long ux = dx * whole_unit_, uy = dy * whole_unit_;
+        if (std::labs(ux) > whole_limit || std::labs(uy) > whole_limit) return false;
+        const Rotation& r = rotation_;
+        finish_whole_move(whole_x_ + ux * r.whole_c + uy * r.whole_s,
+                          whole_y_ - ux * r.whole_s + uy * r.whole_c);
+        return true;
     }
+
+    // A picture turns all its moves by one angle: its cosine and sine are worked out once.
+    void turn_to(float degrees) {
+        display_.macro_turn = degrees;
+        if (degrees != rotation_turn_) {
+            rotation_turn_ = degrees;
+            rotation_ = rotation_for(degrees);
+        }
+        note_steps();
+    }
+
+    // Moves go in whole pixels while the unit is whole and the turn a right angle.
+    void note_steps() { whole_steps_ = whole_unit_ >= 0 && rotation_.quarter; }
 
     void finish_move(Point target) {
         if (!no_draw_) stroke(target);
-        if (!return_pen_) pen_ = target;
+        if (!return_pen_) {
+            pen_ = target;
+            note_pen();
+        }
         no_draw_ = return_pen_ = false;
     }
+
+    void finish_whole_move(long x, long y) {
+        if (!no_draw_) whole_stroke(x, y);
+        if (!return_pen_) {
+            pen_ = {static_cast<float>(x), static_cast<float>(y)};
+            whole_x_ = x;
+            whole_y_ = y;
+            whole_pen_ = std::labs(x) <= whole_limit && std::labs(y) <= whole_limit;
+        }
+        no_draw_ = return_pen_ = false;
+    }
+
+    void note_pen() { whole_pen_ = is_whole(pen_.x, whole_x_) && is_whole(pen_.y, whole_y_); }
 
     // What draw_line would do from the pen: the colour becomes the drawing colour, the page counts
     // as changed, and the line is drawn in graphics mode only.
@@ -272,6 +382,20 @@ class Turtle {
         if (Page* page = stroke_page()) {
             raster_stroke(*page, pen_.x, pen_.y, target.x, target.y,
                           static_cast<std::uint8_t>(colour_));
+        }
+    }
+
+    void whole_stroke(long x, long y) {
+        display_.drawing_colour = colour_;
+        Page* page = stroke_page();
+        if (page == nullptr) return;
+        const long dx = x - whole_x_, dy = y - whole_y_;
+        const auto colour = static_cast<std::uint8_t>(colour_);
+        if (dx == 0 || dy == 0 || std::labs(dx) == std::labs(dy)) {
+            draw_straight(*page, whole_x_, whole_y_, dx, dy, colour);
+        } else {
+            raster_stroke(*page, pen_.x, pen_.y, static_cast<float>(x), static_cast<float>(y),
+                          colour);
         }
     }
 
@@ -292,7 +416,10 @@ class Turtle {
     }
 
     void set_unit(long quarters) {
-        if (quarters >= 0) display_.macro_scale = static_cast<float>(quarters);
+        if (quarters < 0) return;
+        display_.macro_scale = static_cast<float>(quarters);
+        whole_unit_ = whole_unit_of(display_.macro_scale);
+        note_steps();
     }
 
     void fill_command(MacroReader& reader) {
@@ -307,9 +434,14 @@ class Turtle {
     bool no_draw_ = false;
     bool return_pen_ = false;
     float rotation_turn_ = 0;
-    Rotation rotation_ = rotation_for(0);
+    Rotation rotation_ = no_turn;
     bool page_looked_up_ = false;
     Page* page_ = nullptr;
+    // The pen in whole pixels, when whole_pen_ says it is one.
+    bool whole_pen_ = false;
+    long whole_x_ = 0, whole_y_ = 0;
+    long whole_unit_;
+    bool whole_steps_ = false;
 };
 
 }  // namespace

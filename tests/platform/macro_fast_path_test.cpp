@@ -221,7 +221,8 @@ class StringMaker {
                                          8388609,
                                          1e9f,
                                          -3e8f,
-                                         std::numeric_limits<float>::infinity()};
+                                         std::numeric_limits<float>::infinity(),
+                                         std::numeric_limits<float>::quiet_NaN()};
         return pick(3) == 0 ? pens[pick(std::size(pens))] : static_cast<float>(pick(700)) - 30;
     }
 
@@ -376,6 +377,27 @@ TEST(MacroFastPathTest, FarPensAndLongStepsRoundAsFloats) {
             for (const std::string& text : texts) {
                 expect_same_as_plain(start, {text});
                 if (::testing::Test::HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+// A pen at -0 keeps its sign through a move whose turned step is -0 too (a zero-length diagonal,
+// say), and loses it otherwise; the quick way must not treat it as the whole pixel 0.
+TEST(MacroFastPathTest, ZeroPensKeepTheirSign) {
+    DisplayState start = graphics_start();
+    for (const float x : {0.0f, -0.0f}) {
+        for (const float y : {0.0f, -0.0f}) {
+            for (const char* turn : {"ta0", "ta90", "ta180", "ta270"}) {
+                for (const char* prefix : {"", "b", "n"}) {
+                    for (const char* move : {"u0", "d0", "l0", "r0", "e0", "f0", "g0", "h0", "e-0",
+                                             "m+0,+0", "m-0,-0", "m+0,-1", "m0,0"}) {
+                        start.last_x = x;
+                        start.last_y = y;
+                        expect_same_as_plain(start, {std::string(turn) + prefix + move + "r1"});
+                        if (::testing::Test::HasFatalFailure()) return;
+                    }
+                }
             }
         }
     }
