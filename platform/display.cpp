@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -507,17 +506,31 @@ void draw_ellipse(float cx, float cy, float rx, float ry, Pixel colour,
 // it in the rows above and below. A visited map lets the fill cross pixels that already have the
 // paint colour without coming back to them.
 
-struct Seed {
-    std::int16_t x, y;
-};
+// The first byte of a word that is not zero, in memory order.
+long first_nonzero_byte(std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) return std::countr_zero(word) / 8;
+    return std::countl_zero(word) / 8;
+}
 
 class SpanFill {
   public:
-    SpanFill(Page& page, Pixel paint, Pixel border)
+    SpanFill(Page& page, Pixel paint, Pixel border, FillScratch& scratch)
         : page_(page),
           paint_(paint),
           border_(border),
-          visited_(std::make_unique_for_overwrite<std::uint64_t[]>(page_height * row_words)) {}
+          visited_(scratch.visited),
+          row_stamp_(scratch.row_stamp),
+          seeds_(scratch.seeds) {
+        if (visited_.size() < page_height * row_words) visited_.resize(page_height * row_words);
+        // A fresh stamp makes every row's marks stale at once; when the count wraps, the old
+        // stamps are cleared so none can pass for the new one.
+        if (++scratch.stamp == 0) {
+            row_stamp_.fill(0);
+            scratch.stamp = 1;
+        }
+        stamp_ = scratch.stamp;
+        seeds_.clear();
+    }
 
     void fill_from(long x, long y) {
         seeds_.push_back(Seed{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
@@ -530,18 +543,21 @@ class SpanFill {
     }
 
   private:
+    using Seed = FillScratch::Seed;
+
     static long index(long x, long y) { return y * page_width + x; }
     bool fillable(long x, long y) const { return page_[index(x, y)] != border_; }
+    bool row_ready(long y) const { return row_stamp_[y] == stamp_; }
     bool visited(long i) const {
-        return row_ready_[i / page_width] && ((visited_[i / 64] >> (i % 64)) & 1);
+        return row_ready(i / page_width) && ((visited_[i / 64] >> (i % 64)) & 1);
     }
 
     // One bit a pixel, rows cleared when the fill first reaches them: most fills cover a small
     // part of the page, and clearing all of its marks first would cost more than the fill.
     void ready_row(long y) {
-        if (row_ready_[y]) return;
+        if (row_ready(y)) return;
         std::fill_n(&visited_[y * row_words], row_words, std::uint64_t{0});
-        row_ready_[y] = true;
+        row_stamp_[y] = stamp_;
     }
 
     // The pixels first to last of one row.
@@ -557,6 +573,24 @@ class SpanFill {
         }
     }
 
+    // The first pixel from x up to `limit` that is not the border, limit + 1 when there is none.
+    // Border rows under and over a filled span are passed eight pixels at a time.
+    long first_fillable(long x, long limit, long y) const {
+        const Pixel* row = &page_[index(0, y)];
+        constexpr std::uint64_t every_byte = 0x0101010101010101;
+        const std::uint64_t border_bytes = every_byte * border_;
+        for (; x + 8 <= limit + 1; x += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, row + x, sizeof eight);
+            const std::uint64_t differing = eight ^ border_bytes;
+            if (differing != 0) return x + first_nonzero_byte(differing);
+        }
+        for (; x <= limit; ++x) {
+            if (row[x] != border_) return x;
+        }
+        return limit + 1;
+    }
+
     // The last pixel up to `limit` of the fillable run that starts at x, found with memchr.
     long last_fillable(long x, long limit, long y) const {
         if (x >= limit) return x;
@@ -564,6 +598,17 @@ class SpanFill {
         const void* border = std::memchr(start, border_, static_cast<std::size_t>(limit - x));
         if (border == nullptr) return limit;
         return x + (static_cast<const Pixel*>(border) - start);
+    }
+
+    // The first pixel from x up to `limit` not yet marked, limit + 1 when all are; by the word.
+    long first_unvisited(long x, long limit, long y) const {
+        while (x <= limit) {
+            const long i = index(x, y);
+            const std::uint64_t unvisited = ~visited_[i / 64] >> (i % 64);
+            if (unvisited != 0) return std::min(x + std::countr_zero(unvisited), limit + 1);
+            x += 64 - i % 64;
+        }
+        return limit + 1;
     }
 
     void fill_span_around(long x, long y) {
@@ -576,34 +621,28 @@ class SpanFill {
         if (y < page_height - 1) seed_runs(left, right, y + 1);
     }
 
-    // Seeds the first pixel of each fillable, unvisited run; marked pixels are passed by the word,
-    // since the row a span came from is already filled.
+    // Seeds each fillable run of the row between left and right at its first unmarked pixel; a
+    // run marked all through was filled already.
     void seed_runs(long left, long right, long y) {
         ready_row(y);
-        long x = left;
-        while (x <= right) {
-            const long i = index(x, y);
-            const std::uint64_t unvisited = ~visited_[i / 64] >> (i % 64);
-            if (unvisited == 0) {
-                x += 64 - i % 64;
-                continue;
+        for (long x = first_fillable(left, right, y); x <= right;) {
+            const long run_end = last_fillable(x, right, y);
+            const long seed = first_unvisited(x, run_end, y);
+            if (seed <= run_end) {
+                seeds_.push_back(
+                    Seed{static_cast<std::int16_t>(seed), static_cast<std::int16_t>(y)});
             }
-            x += std::countr_zero(unvisited);
-            if (x > right) return;
-            if (fillable(x, y)) {
-                seeds_.push_back(Seed{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
-                x = last_fillable(x, right, y);
-            }
-            ++x;
+            x = first_fillable(run_end + 1, right, y);
         }
     }
 
     Page& page_;
     Pixel paint_, border_;
     static constexpr long row_words = page_width / 64;  // rows start on a word
-    std::unique_ptr<std::uint64_t[]> visited_;
-    std::array<bool, page_height> row_ready_{};
-    std::vector<Seed> seeds_;
+    std::vector<std::uint64_t>& visited_;
+    std::array<std::uint32_t, page_height>& row_stamp_;
+    std::vector<Seed>& seeds_;
+    std::uint32_t stamp_;
 };
 
 }  // namespace
@@ -723,7 +762,8 @@ void flood_fill(float x, float y, int paint, int border) {
     const long px = pixel_of(x), py = pixel_of(y);
     if (px < 0 || px >= page_width || py < 0 || py >= page_height) return;
     if ((*page)[py * page_width + px] == resolved_border) return;
-    SpanFill(*page, static_cast<Pixel>(resolved_paint), static_cast<Pixel>(resolved_border))
+    SpanFill(*page, static_cast<Pixel>(resolved_paint), static_cast<Pixel>(resolved_border),
+             d.fill_scratch)
         .fill_from(px, py);
 }
 

@@ -32,6 +32,18 @@ struct TextCell {
     std::uint8_t background = 0;
 };
 
+// What a flood fill works in, kept between fills so that a fill allocates and clears nothing up
+// front; no fill reads what an earlier one left behind.
+struct FillScratch {
+    struct Seed {
+        std::int16_t x, y;
+    };
+    std::vector<std::uint64_t> visited;                  // a bit a pixel, whole words a row
+    std::array<std::uint32_t, page_height> row_stamp{};  // the fill that last cleared a row's bits
+    std::uint32_t stamp = 0;                             // the fill under way
+    std::vector<Seed> seeds;
+};
+
 struct DisplayState {
     int mode = 0;  // 0 text, 9 graphics
     int active_page = 0;
@@ -49,6 +61,7 @@ struct DisplayState {
     float macro_scale = 4;  // S, in quarter pixels, persists between draw_macro calls
     // Counts changes to any page or cell, so a window can present lazily.
     std::uint64_t changes = 0;
+    FillScratch fill_scratch;
 };
 
 struct KeyboardState {
