@@ -83,6 +83,7 @@ class SdlBackend : public Backend, public ScriptHost {
 
   private:
     void pump_events();
+    bool speaker_ready();
     bool handle_window_key(const SDL_KeyboardEvent& key);
     void present();
     void present_if_changed();
@@ -96,6 +97,7 @@ class SdlBackend : public Backend, public ScriptHost {
     std::optional<ScriptRunner> runner_;
     std::unique_ptr<SoundLog> sound_log_;
     Speaker speaker_;
+    bool speaker_tried_ = false;
     KeyTranslator keys_;
     SDL_Window* window_ = nullptr;
     int surface_width_ = 0, surface_height_ = 0;
@@ -164,11 +166,6 @@ bool SdlBackend::open(std::string& error) {
         mode.refresh_rate > 0) {
         display_period_ = Seconds(1.0 / mode.refresh_rate);
     }
-    std::string sound_error;
-    if (!speaker_.open(sound_error)) {
-        std::fprintf(stderr, "%s: no sound: %s\n", settings_.program_name.c_str(),
-                     sound_error.c_str());
-    }
     SDL_StartTextInput();
     if (runner_) runner_->start(*this);
     next_frame_ = Clock::now();
@@ -215,13 +212,28 @@ void SdlBackend::frame_shown() {
     wait_until(next_frame_);
 }
 
+// The audio device is opened when the program first sounds the speaker: the game's title and menu
+// never do, so they neither wait for it at the start nor for its last buffers at the end.
+bool SdlBackend::speaker_ready() {
+    if (!speaker_tried_) {
+        speaker_tried_ = true;
+        std::string error;
+        if (!speaker_.open(error)) {
+            std::fprintf(stderr, "%s: no sound: %s\n", settings_.program_name.c_str(),
+                         error.c_str());
+        }
+    }
+    return speaker_.is_open();
+}
+
 void SdlBackend::tone(float frequency, float ticks) {
     if (sound_log_) sound_log_->record(frequency, ticks);
+    const bool audible = speaker_ready();
     const double seconds = ticks / ticks_a_second;
     const Clock::time_point start = Clock::now();
     const Clock::time_point end =
         start + std::chrono::duration_cast<Clock::duration>(Seconds(seconds));
-    if (!speaker_.is_open()) {
+    if (!audible) {
         wait_until(end);
         return;
     }

@@ -174,6 +174,11 @@ class Window : public ::testing::Test {
     void keys(const std::string& id, const std::string& names) {
         ASSERT_EQ(x_->x("xdotool key --window " + id + " " + names).status, 0);
     }
+    // The last key may end the program before xdotool has sent its release, and xdotool then
+    // fails on the window that is gone: the program's own end is what the test checks.
+    void keys_ending_the_program(const std::string& id, const std::string& names) {
+        x_->x("xdotool key --window " + id + " " + names + " 2>/dev/null");
+    }
     PngImage capture(const std::string& id, const std::string& name) {
         const fs::path path = test_folder() / name;
         x_->x("import -window " + id + " png:'" + path.string() + "'");
@@ -254,7 +259,7 @@ TEST_F(Window, ShowsTheHeadlessPictureScaledPixelForPixel) {
         const PngImage expected = scaled(shot, c.width, c.height, c.square_pixels);
         EXPECT_EQ(pixels_differing_after_waiting(id, expected), 0) << c.name;
         keys(id, "e");
-        keys(id, "space");
+        keys_ending_the_program(id, "space");
         EXPECT_EQ(game->wait_for(5s), 0) << c.name << ": Exit, farewell, any key\n" << game->err();
     }
 }
@@ -282,7 +287,7 @@ TEST_F(Window, AltSSavesTheShownPictureAndNamesIt) {
     EXPECT_EQ(differences(saved, shot), 0) << name << ": the same picture as the headless shot";
     EXPECT_TRUE(fs::exists(test_folder() / fs::path(name).replace_extension(".txt")))
         << "the menu is text: its cells are saved beside the picture";
-    keys(id, "ctrl+Pause");
+    keys_ending_the_program(id, "ctrl+Pause");
     EXPECT_EQ(game->wait_for(5s), 0) << "Ctrl+Break ends the program\n" << game->err();
 }
 
@@ -302,7 +307,7 @@ TEST_F(Window, CtrlBreakEndsATone) {
     auto fixture = start("program_fixture", {"--scale", "1"}, {{"KORVANE_FIXTURE", "long_tone"}});
     const std::string id = window("Korvane fixture");
     ASSERT_FALSE(id.empty()) << fixture->err();
-    keys(id, "ctrl+Pause");
+    keys_ending_the_program(id, "ctrl+Pause");
     EXPECT_EQ(fixture->wait_for(2s), 0) << fixture->err();
 }
 
@@ -312,7 +317,7 @@ TEST_F(Window, AFailureStaysOnScreenUntilAKey) {
     ASSERT_FALSE(id.empty()) << fixture->err();
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(fixture->running()) << "the message waits for the player";
-    keys(id, "x");
+    keys_ending_the_program(id, "x");
     EXPECT_EQ(fixture->wait_for(2s), 1) << fixture->err();
     EXPECT_NE(fixture->err().find("program_fixture: fixture.dat: File not found\n"),
               std::string::npos);
@@ -322,7 +327,7 @@ TEST_F(Window, KeysReachTheGameWithTheirTexts) {
     auto fixture = start("program_fixture", {"--scale", "1"}, {{"KORVANE_FIXTURE", "keys"}});
     const std::string id = window("Korvane fixture");
     ASSERT_FALSE(id.empty()) << fixture->err();
-    keys(id, "a shift+p Tab shift+Tab F1 alt+F10 Up KP_Down Escape");
+    keys_ending_the_program(id, "a shift+p Tab shift+Tab F1 alt+F10 Up KP_Down Escape");
     ASSERT_EQ(fixture->wait_for(5s), 0) << fixture->err();
     const std::string out = read_text_file(test_folder() / "program_fixture.out");
     EXPECT_EQ(out,
