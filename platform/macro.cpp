@@ -62,7 +62,7 @@ enum class Command : std::uint8_t {
 constexpr std::string_view command_letters = "udlrefghbnmcstap";  // in the order of Command
 
 struct Step {
-    float dx, dy;  // screen units per step, y downwards
+    int dx, dy;  // screen units per step, y downwards
 };
 
 constexpr std::array<Step, 8> unit_steps = {
@@ -254,8 +254,9 @@ class Turtle {
     }
 
     ~Turtle() {
-        display_.last_x = pen_.x;
-        display_.last_y = pen_.y;
+        const Point last = pen();
+        display_.last_x = last.x;
+        display_.last_y = last.y;
     }
 
     void run(MacroReader& reader) {
@@ -267,8 +268,7 @@ class Turtle {
         if (command < Command::blind) {
             const Step step = unit_steps[static_cast<std::size_t>(command)];
             const long steps = reader.read_value(1);
-            const auto whole_step = [&](float d) { return static_cast<long>(d) * steps; };
-            if (whole_move_by(whole_step(step.dx), whole_step(step.dy))) return;
+            if (whole_move_by(step.dx * steps, step.dy * steps)) return;
             const auto float_steps = static_cast<float>(steps);
             move_by(step.dx * float_steps, step.dy * float_steps);
             return;
@@ -325,7 +325,8 @@ class Turtle {
     void move_by(float dx, float dy) {
         const float unit = display_.macro_scale / 4;
         const Point step = rotated(dx * unit, dy * unit, rotation_);
-        finish_move({pen_.x + step.x, pen_.y + step.y});
+        const Point from = pen();
+        finish_move({from.x + step.x, from.y + step.y});
     }
 
     // The same move in whole pixels, when the pen, the unit, the turn and the move allow it.
@@ -362,25 +363,33 @@ class Turtle {
         no_draw_ = return_pen_ = false;
     }
 
-    void finish_whole_move(long x, long y) {
+    // Kept in line: every move of a picture comes this way, and a call costs more than its body.
+    [[gnu::always_inline]] void finish_whole_move(long x, long y) {
         if (!no_draw_) whole_stroke(x, y);
         if (!return_pen_) {
-            pen_ = {static_cast<float>(x), static_cast<float>(y)};
             whole_x_ = x;
             whole_y_ = y;
             whole_pen_ = std::labs(x) <= whole_limit && std::labs(y) <= whole_limit;
+            if (!whole_pen_) pen_ = {static_cast<float>(x), static_cast<float>(y)};
         }
         no_draw_ = return_pen_ = false;
     }
 
     void note_pen() { whole_pen_ = is_whole(pen_.x, whole_x_) && is_whole(pen_.y, whole_y_); }
 
+    // While the pen is whole its float is left unwritten: it is the whole pixel's.
+    Point pen() const {
+        if (whole_pen_) return {static_cast<float>(whole_x_), static_cast<float>(whole_y_)};
+        return pen_;
+    }
+
     // What draw_line would do from the pen: the colour becomes the drawing colour, the page counts
     // as changed, and the line is drawn in graphics mode only.
     void stroke(Point target) {
         display_.drawing_colour = colour_;
         if (Page* page = stroke_page()) {
-            raster_stroke(*page, pen_.x, pen_.y, target.x, target.y,
+            const Point from = pen();
+            raster_stroke(*page, from.x, from.y, target.x, target.y,
                           static_cast<std::uint8_t>(colour_));
         }
     }
@@ -394,8 +403,8 @@ class Turtle {
         if (dx == 0 || dy == 0 || std::labs(dx) == std::labs(dy)) {
             draw_straight(*page, whole_x_, whole_y_, dx, dy, colour);
         } else {
-            raster_stroke(*page, pen_.x, pen_.y, static_cast<float>(x), static_cast<float>(y),
-                          colour);
+            raster_stroke(*page, static_cast<float>(whole_x_), static_cast<float>(whole_y_),
+                          static_cast<float>(x), static_cast<float>(y), colour);
         }
     }
 
@@ -425,7 +434,8 @@ class Turtle {
     void fill_command(MacroReader& reader) {
         const auto paint = static_cast<int>(reader.read_value(colour_));
         const int border = reader.take(',') ? static_cast<int>(reader.read_value(-1)) : -1;
-        flood_fill(pen_.x, pen_.y, paint, border);
+        const Point at = pen();
+        flood_fill(at.x, at.y, paint, border);
     }
 
     DisplayState& display_;
@@ -437,7 +447,7 @@ class Turtle {
     Rotation rotation_ = no_turn;
     bool page_looked_up_ = false;
     Page* page_ = nullptr;
-    // The pen in whole pixels, when whole_pen_ says it is one.
+    // The pen in whole pixels, when whole_pen_ says it is one; pen_ holds it otherwise.
     bool whole_pen_ = false;
     long whole_x_ = 0, whole_y_ = 0;
     long whole_unit_;
