@@ -621,18 +621,19 @@ class SpanFill {
         if (y < page_height - 1) seed_runs(left, right, y + 1);
     }
 
-    // Seeds each fillable run of the row between left and right at its first unmarked pixel; a
-    // run marked all through was filled already.
+    // Seeds the first unmarked pixel of each fillable run of the row between left and right;
+    // marked pixels are passed by the word (the row a span came from is all marked) and border
+    // pixels eight at a time.
     void seed_runs(long left, long right, long y) {
         ready_row(y);
-        for (long x = first_fillable(left, right, y); x <= right;) {
-            const long run_end = last_fillable(x, right, y);
-            const long seed = first_unvisited(x, run_end, y);
-            if (seed <= run_end) {
-                seeds_.push_back(
-                    Seed{static_cast<std::int16_t>(seed), static_cast<std::int16_t>(y)});
+        for (long x = first_unvisited(left, right, y); x <= right;
+             x = first_unvisited(x, right, y)) {
+            if (fillable(x, y)) {
+                seeds_.push_back(Seed{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+                x = last_fillable(x, right, y) + 1;
+            } else {
+                x = first_fillable(x + 1, right, y);
             }
-            x = first_fillable(run_end + 1, right, y);
         }
     }
 
