@@ -201,28 +201,15 @@ class StringMaker {
         return s;
     }
 
-    // A pen anywhere: on the page, on its edges, in halves, far off, a negative zero, infinite.
+    // A pen anywhere: on the page, on its edges, in halves, far off, a negative zero, infinite,
+    // not a number.
     float pen() {
-        static constexpr float pens[] = {0,
-                                         -0.0f,
-                                         1,
-                                         320,
-                                         639,
-                                         640,
-                                         -1,
-                                         349,
-                                         350,
-                                         0.5f,
-                                         -2.5f,
-                                         100.25f,
-                                         4194303,
-                                         4194304,
-                                         -4194305,
-                                         8388609,
-                                         1e9f,
-                                         -3e8f,
-                                         std::numeric_limits<float>::infinity(),
-                                         std::numeric_limits<float>::quiet_NaN()};
+        constexpr float infinite = std::numeric_limits<float>::infinity();
+        constexpr float not_a_number = std::numeric_limits<float>::quiet_NaN();
+        static constexpr float pens[] = {0,       -0.0f,   1,       320,      639,
+                                         640,     -1,      349,     350,      0.5f,
+                                         -2.5f,   100.25f, 4194303, 4194304,  -4194305,
+                                         8388609, 1e9f,    -3e8f,   infinite, not_a_number};
         return pick(3) == 0 ? pens[pick(std::size(pens))] : static_cast<float>(pick(700)) - 30;
     }
 
@@ -301,6 +288,7 @@ DisplayState graphics_start() {
 TEST(MacroFastPathTest, SweepOfStringsDrawsAsThePlainReading) {
     DisplayState start = graphics_start();
     StringMaker maker(8);
+    int drawn = 0;
     for (int i = 0; i < 3000; ++i) {
         start.last_x = maker.pen();
         start.last_y = maker.pen();
@@ -313,7 +301,9 @@ TEST(MacroFastPathTest, SweepOfStringsDrawsAsThePlainReading) {
         for (int j = 0; j < calls; ++j) texts.push_back(maker.text());
         expect_same_as_plain(start, texts);
         if (::testing::Test::HasFatalFailure()) return;
+        if (machine().display.pages != start.pages) ++drawn;
     }
+    EXPECT_GT(drawn, 1000) << "most strings of the sweep draw on the page";
 }
 
 TEST(MacroFastPathTest, TextModeKeepsThePenAndColourRules) {
