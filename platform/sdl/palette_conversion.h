@@ -7,9 +7,11 @@
 
 namespace korvane {
 
-enum class ConversionWay { table, shuffle };
+// The shuffle needs SSSE3, the wide shuffle (thirty-two pixels at once) AVX2.
+enum class ConversionWay { table, shuffle, wide_shuffle };
 
-// The fastest way this processor can run: the shuffle needs SSSE3.
+bool conversion_way_available(ConversionWay way);
+// The fastest way this processor can run.
 ConversionWay fastest_conversion_way();
 
 // The sixteen colours in the window's own pixel format. Pages only ever hold 0-15; a byte above

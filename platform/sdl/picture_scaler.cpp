@@ -79,9 +79,15 @@ void PictureScaler::convert_row(const std::uint8_t* source, const PaletteConvers
         palette.convert(source, out, page_width);
         return;
     }
+    // Without a shuffle, one pass that looks up each output pixel is faster than two.
+    if (palette.way() == ConversionWay::table) {
+        for (std::size_t x = 0; x < source_column_.size(); ++x) {
+            out[x] = palette.colour(source[source_column_[x]]);
+        }
+        return;
+    }
     std::memcpy(source_.data(), source, page_width);
-    // The shuffle way is only ever chosen where the processor has the shuffle.
-    if (palette.way() == ConversionWay::shuffle && blocks_fit_) {
+    if (blocks_fit_) {
         widen_by_shuffle();
     } else {
         widen_by_lookup(0);

@@ -1,4 +1,4 @@
-// The window's palette conversion and scaling, shuffle and table, against a pixel-by-pixel
+// The window's palette conversion and scaling, each of its ways, against a pixel-by-pixel
 // reference: every byte, every length and offset, every window shape, bars and edges included.
 #include "platform/sdl/palette_conversion.h"
 
@@ -36,17 +36,25 @@ std::uint32_t reference_colour(std::uint8_t index) {
 constexpr std::uint32_t border = 0xCAFEF00D;
 constexpr std::uint32_t untouched = 0x5EED5EED;
 
-const ConversionWay both_ways[] = {ConversionWay::table, ConversionWay::shuffle};
+const ConversionWay every_way[] = {ConversionWay::table, ConversionWay::shuffle,
+                                   ConversionWay::wide_shuffle};
 
 std::string way_name(ConversionWay way) {
-    return way == ConversionWay::shuffle ? "shuffle" : "table";
+    switch (way) {
+        case ConversionWay::shuffle:
+            return "shuffle";
+        case ConversionWay::wide_shuffle:
+            return "wide_shuffle";
+        default:
+            return "table";
+    }
 }
 
 class Conversion : public ::testing::TestWithParam<ConversionWay> {
   protected:
     void SetUp() override {
         palette = PaletteConversion(distinct_colours(), GetParam());
-        if (palette.way() != GetParam()) GTEST_SKIP() << "this processor has no byte shuffle";
+        if (palette.way() != GetParam()) GTEST_SKIP() << "this processor cannot run this way";
     }
     PaletteConversion palette;
 };
@@ -82,7 +90,7 @@ TEST_P(Conversion, EveryLengthAndOffsetConvertsExactlyItsPixels) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, Conversion, ::testing::ValuesIn(both_ways),
+INSTANTIATE_TEST_SUITE_P(EveryWay, Conversion, ::testing::ValuesIn(every_way),
                          [](const auto& info) { return way_name(info.param); });
 
 struct OutputCase {
@@ -144,7 +152,7 @@ class Scaling : public ::testing::TestWithParam<ConversionWay> {};
 
 TEST_P(Scaling, EveryWindowShapeShowsThePagePixelForPixel) {
     const PaletteConversion palette(distinct_colours(), GetParam());
-    if (palette.way() != GetParam()) GTEST_SKIP() << "this processor has no byte shuffle";
+    if (palette.way() != GetParam()) GTEST_SKIP() << "this processor cannot run this way";
     const auto page = test_page();
     PictureScaler scaler;
     for (const OutputCase& c : output_cases) {
@@ -174,7 +182,7 @@ TEST_P(Scaling, EveryWindowShapeShowsThePagePixelForPixel) {
 TEST_P(Scaling, AResizedWindowIsFittedAfresh) {
     // The same scaler through a shrink and a grow, as a window being dragged uses it.
     const PaletteConversion palette(distinct_colours(), GetParam());
-    if (palette.way() != GetParam()) GTEST_SKIP() << "this processor has no byte shuffle";
+    if (palette.way() != GetParam()) GTEST_SKIP() << "this processor cannot run this way";
     const auto page = test_page();
     PictureScaler scaler;
     for (const OutputCase& c : {output_cases[2], output_cases[7], output_cases[3]}) {
@@ -186,7 +194,7 @@ TEST_P(Scaling, AResizedWindowIsFittedAfresh) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, Scaling, ::testing::ValuesIn(both_ways),
+INSTANTIATE_TEST_SUITE_P(EveryWay, Scaling, ::testing::ValuesIn(every_way),
                          [](const auto& info) { return way_name(info.param); });
 
 }  // namespace
