@@ -1,4 +1,4 @@
-// Showing a frame: the window's own palette conversion and scaling of a page, both ways, against
+// Showing a frame: the window's own palette conversion and scaling of a page, each way, against
 // a plain copy of the 32-bit frame of the same size, and the window's whole present where there
 // is a display.
 #include <SDL.h>
@@ -49,7 +49,7 @@ PaletteConversion opaque_palette(ConversionWay way) {
 void window_picture(benchmark::State& state, ConversionWay way, OutputSize size) {
     const PaletteConversion palette = opaque_palette(way);
     if (palette.way() != way) {
-        state.SkipWithError("this processor has no byte shuffle");
+        state.SkipWithError("this processor cannot run this way");
         return;
     }
     PictureScaler scaler;
@@ -74,11 +74,15 @@ void frame_copy(benchmark::State& state, OutputSize size) {
     }
 }
 
+BENCHMARK_CAPTURE(window_picture, wide_shuffle, ConversionWay::wide_shuffle, one_to_one)
+    ->Name("palette/window_wide_shuffle");
 BENCHMARK_CAPTURE(window_picture, shuffle, ConversionWay::shuffle, one_to_one)
     ->Name("palette/window_shuffle");
 BENCHMARK_CAPTURE(window_picture, table, ConversionWay::table, one_to_one)
     ->Name("palette/window_table");
 BENCHMARK_CAPTURE(frame_copy, one_to_one, one_to_one)->Name("palette/memcpy");
+BENCHMARK_CAPTURE(window_picture, wide_shuffle, ConversionWay::wide_shuffle, default_window)
+    ->Name("scaled/window_wide_shuffle");
 BENCHMARK_CAPTURE(window_picture, shuffle, ConversionWay::shuffle, default_window)
     ->Name("scaled/window_shuffle");
 BENCHMARK_CAPTURE(window_picture, table, ConversionWay::table, default_window)
