@@ -169,7 +169,8 @@ bool SdlBackend::open(std::string& error) {
     SDL_StartTextInput();
     if (runner_) runner_->start(*this);
     next_frame_ = Clock::now();
-    present();
+    // Nothing is shown yet: the program's first poll, frame or wait presents its first screen,
+    // which is drawn by then, so the window's first frame is that screen and not an empty one.
     return true;
 }
 
