@@ -15,7 +15,7 @@ bool conversion_way_available(ConversionWay way);
 ConversionWay fastest_conversion_way();
 
 // The sixteen colours in the window's own pixel format. Pages only ever hold 0-15; a byte above
-// 15 shows as colour 0 either way, so both ways give the same pixels for every byte.
+// 15 shows as colour 0 every way, so all ways give the same pixels for every byte.
 class PaletteConversion {
   public:
     PaletteConversion() : PaletteConversion({}, ConversionWay::table) {}

@@ -21,8 +21,8 @@ struct WindowSettings {
     int fps = 30;  // 0: unpaced
 };
 
-// Opens the window (and the sound, when there is a device); on failure returns null with the
-// reason in `error`. A script given here plays out in the window as a demo.
+// Opens the window (the sound follows at the first tone, when there is a device); on failure
+// returns null with the reason in `error`. A script given here plays out in the window as a demo.
 std::unique_ptr<Backend> open_window(const WindowSettings& settings, std::optional<Script> script,
                                      std::unique_ptr<SoundLog> sound_log, std::string& error);
 
