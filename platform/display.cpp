@@ -177,19 +177,45 @@ void walk_line(Page& page, const LineWalk& w, bool x_major, Pixel colour) {
     }
 }
 
+// A level line is a stretch of one row, clipped to the page; most of the game's pictures are
+// made of short ones. A stretch that short is stored pixel by pixel, quicker than a call.
+void level_line(Page& page, long y, long x1, long x2, Pixel colour) {
+    if (y < 0 || y >= page_height) return;
+    const long left = std::max(std::min(x1, x2), 0L);
+    const long right = std::min(std::max(x1, x2), page_width - 1L);
+    if (left > right) return;
+    if (right - left >= 16) {
+        fill_span(page, y, left, right, colour);
+        return;
+    }
+    for (Pixel* pixel = &page[y * page_width + left]; pixel <= &page[y * page_width + right];
+         ++pixel) {
+        *pixel = colour;
+    }
+}
+
+void upright_line(Page& page, long x, long y1, long y2, Pixel colour) {
+    if (x < 0 || x >= page_width) return;
+    const long top = std::max(std::min(y1, y2), 0L);
+    const long bottom = std::min(std::max(y1, y2), page_height - 1L);
+    for (long y = top; y <= bottom; ++y) page[y * page_width + x] = colour;
+}
+
 void raster_line(Page& page, long x1, long y1, long x2, long y2, Pixel colour) {
+    if (y1 == y2) {
+        level_line(page, y1, x1, x2, colour);
+        return;
+    }
+    if (x1 == x2) {
+        upright_line(page, x1, y1, y2, colour);
+        return;
+    }
     const bool x_major = std::labs(x2 - x1) >= std::labs(y2 - y1);
     long u1 = x_major ? x1 : y1, v1 = x_major ? y1 : x1;
     long u2 = x_major ? x2 : y2, v2 = x_major ? y2 : x2;
     if (u1 > u2) {
         std::swap(u1, u2);
         std::swap(v1, v2);
-    }
-    if (u1 == u2) {  // both ends on one pixel
-        if (x1 >= 0 && x1 < page_width && y1 >= 0 && y1 < page_height) {
-            page[y1 * page_width + x1] = colour;
-        }
-        return;
     }
     const LineWalk walk{u1,
                         v1,
