@@ -148,6 +148,8 @@ bool on_page(long u, long v, const LineWalk& w) {
     return u >= 0 && u < w.u_size && v >= 0 && v < w.v_size;
 }
 
+constexpr long short_walk = 64;
+
 void walk_line(Page& page, const LineWalk& w, bool x_major, Pixel colour) {
     // Most lines lie wholly on the page: they walk from their first step without any division.
     const long v_end = w.v0 + w.v_step * w.dv;
@@ -166,6 +168,19 @@ void walk_line(Page& page, const LineWalk& w, bool x_major, Pixel colour) {
     const long minor_stride = (x_major ? page_width : 1) * w.v_step;
     Pixel* pixel = &page[y * page_width + x];
     *pixel = colour;
+    // A short stroke's minor steps come too few for the branch predictor to learn their pattern,
+    // so there the step is a select; a long line's pattern repeats, and a branch is quicker.
+    if (last - first <= short_walk) {
+        const long diagonal_stride = major_stride + minor_stride;
+        for (long k = first + 1; k <= last; ++k) {
+            const long stepped = remainder + 2 * w.dv - two_du;
+            const bool step = stepped >= 0;
+            remainder = step ? stepped : stepped + two_du;
+            pixel += step ? diagonal_stride : major_stride;
+            *pixel = colour;
+        }
+        return;
+    }
     for (long k = first + 1; k <= last; ++k) {
         pixel += major_stride;
         remainder += 2 * w.dv;
