@@ -578,7 +578,7 @@ class SpanFill {
         while (!seeds_.empty()) {
             const Seed seed = seeds_.back();
             seeds_.pop_back();
-            if (visited(index(seed.x, seed.y))) continue;
+            if (visited(seed.x, seed.y)) continue;
             fill_span_around(seed.x, seed.y);
         }
     }
@@ -589,8 +589,17 @@ class SpanFill {
     static long index(long x, long y) { return y * page_width + x; }
     bool fillable(long x, long y) const { return page_[index(x, y)] != border_; }
     bool row_ready(long y) const { return row_stamp_[y] == stamp_; }
-    bool visited(long i) const {
-        return row_ready(i / page_width) && ((visited_[i / 64] >> (i % 64)) & 1);
+    // Rows start on a word, so a pixel's mark is found from its column and row alone; both are
+    // on the page, and unsigned they divide by shifts.
+    std::uint64_t& mark_word(long x, long y) {
+        return visited_[static_cast<std::size_t>(y) * row_words + static_cast<std::size_t>(x) / 64];
+    }
+    std::uint64_t mark_word(long x, long y) const {
+        return visited_[static_cast<std::size_t>(y) * row_words + static_cast<std::size_t>(x) / 64];
+    }
+    static unsigned mark_bit(long x) { return static_cast<unsigned>(x) % 64; }
+    bool visited(long x, long y) const {
+        return row_ready(y) && ((mark_word(x, y) >> mark_bit(x)) & 1);
     }
 
     // One bit a pixel, rows cleared when the fill first reaches them: most fills cover a small
@@ -601,16 +610,16 @@ class SpanFill {
         row_stamp_[y] = stamp_;
     }
 
-    // The pixels first to last of one row.
-    void mark_visited(long first, long last) {
-        ready_row(first / page_width);
-        for (long i = first; i <= last;) {
-            const long bit = i % 64;
-            const long count = std::min(64 - bit, last - i + 1);
+    // The pixels left to right of row y.
+    void mark_visited(long left, long right, long y) {
+        ready_row(y);
+        for (long x = left; x <= right;) {
+            const long bit = mark_bit(x);
+            const long count = std::min(64 - bit, right - x + 1);
             const std::uint64_t run =
                 count == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << count) - 1);
-            visited_[i / 64] |= run << bit;
-            i += count;
+            mark_word(x, y) |= run << bit;
+            x += count;
         }
     }
 
@@ -644,10 +653,9 @@ class SpanFill {
     // The first pixel from x up to `limit` not yet marked, limit + 1 when all are; by the word.
     long first_unvisited(long x, long limit, long y) const {
         while (x <= limit) {
-            const long i = index(x, y);
-            const std::uint64_t unvisited = ~visited_[i / 64] >> (i % 64);
+            const std::uint64_t unvisited = ~mark_word(x, y) >> mark_bit(x);
             if (unvisited != 0) return std::min(x + std::countr_zero(unvisited), limit + 1);
-            x += 64 - i % 64;
+            x += 64 - mark_bit(x);
         }
         return limit + 1;
     }
@@ -656,7 +664,7 @@ class SpanFill {
         long left = x, right = x;
         while (left > 0 && fillable(left - 1, y)) --left;
         right = last_fillable(x, page_width - 1, y);
-        mark_visited(index(left, y), index(right, y));
+        mark_visited(left, right, y);
         fill_span(page_, y, left, right, paint_);
         if (y > 0) seed_runs(left, right, y - 1);
         if (y < page_height - 1) seed_runs(left, right, y + 1);
