@@ -38,6 +38,11 @@ constexpr auto idle_rest = std::chrono::microseconds(440);
 constexpr int still_rest_ms = 25;
 // The longest a wait goes without looking at the window's events.
 constexpr auto event_interval = std::chrono::milliseconds(2);
+// SDL ends a wait on the window's events early with a message to the window sent over a second X
+// connection, which the server may handle only after the first connection's requests. Should the
+// program end at once, that message could reach a window already gone, a fatal X error; so the
+// window outlives the end of such a wait by this long.
+constexpr auto wake_up_delivery = std::chrono::milliseconds(20);
 // Room left below the window for its title bar when choosing the default size.
 constexpr int title_bar_allowance = 40;
 constexpr double ticks_a_second = 18.2;
@@ -83,6 +88,8 @@ class SdlBackend : public Backend, public ScriptHost {
 
   private:
     void pump_events();
+    // SDL's wait for the window's events; false when the time ran out first.
+    bool wait_for_events(int milliseconds, SDL_Event* event = nullptr);
     bool speaker_ready();
     bool handle_window_key(const SDL_KeyboardEvent& key);
     void present();
@@ -112,6 +119,7 @@ class SdlBackend : public Backend, public ScriptHost {
     std::uint64_t changes_at_idle_ = ~std::uint64_t{0};
     bool needs_present_ = true;
     Clock::time_point last_present_{};
+    Clock::time_point woken_from_wait_{};
     Seconds display_period_{1.0 / 60};
     Seconds frame_period_{0};
     Clock::time_point next_frame_{};
@@ -178,6 +186,7 @@ void SdlBackend::shut_down() {
     if (!open_) return;
     open_ = false;
     speaker_.close();
+    std::this_thread::sleep_until(woken_from_wait_ + wake_up_delivery);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
@@ -195,7 +204,7 @@ void SdlBackend::idle() {
     const bool still = changes == changes_at_idle_ && !needs_present_;
     changes_at_idle_ = changes;
     if (still) {
-        SDL_WaitEventTimeout(nullptr, still_rest_ms);
+        wait_for_events(still_rest_ms);
     } else {
         std::this_thread::sleep_for(idle_rest);
     }
@@ -299,11 +308,17 @@ void SdlBackend::hold_failure() {
     present();
     while (true) {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 100) == 0) continue;
+        if (!wait_for_events(100, &event)) continue;
         if (event.type == SDL_QUIT) return;
         if (event.type == SDL_KEYDOWN && !event.key.repeat) return;
         if (event.type == SDL_WINDOWEVENT) present();
     }
+}
+
+bool SdlBackend::wait_for_events(int milliseconds, SDL_Event* event) {
+    if (SDL_WaitEventTimeout(event, milliseconds) == 0) return false;
+    woken_from_wait_ = Clock::now();
+    return true;
 }
 
 void SdlBackend::pump_events() {
