@@ -101,6 +101,7 @@ void apply_screen(int mode, std::optional<int> active, std::optional<int> visual
 }
 
 void fill_span(Page& page, long y, long x1, long x2, Pixel colour) {
+    page.note_drawn(y, y, x1, x2);
     fill_bytes(&page[y * page_width + x1], static_cast<std::size_t>(x2 - x1 + 1), colour);
 }
 
@@ -150,6 +151,19 @@ bool on_page(long u, long v, const LineWalk& w) {
 
 constexpr long short_walk = 64;
 
+// The walk's minor coordinate only ever moves one way, so its pixels from (u, v) to the last
+// visible step lie between v and the end's minor coordinate, held to the page.
+void note_walk_drawn(Page& page, const LineWalk& w, bool x_major, long u, long v, long last) {
+    const long v_end = std::clamp(w.v0 + w.v_step * w.dv, 0L, w.v_size - 1);
+    const long v_low = std::min(v, v_end), v_high = std::max(v, v_end);
+    const long u_last = w.u0 + last;
+    if (x_major) {
+        page.note_drawn(v_low, v_high, u, u_last);
+    } else {
+        page.note_drawn(u, u_last, v_low, v_high);
+    }
+}
+
 void walk_line(Page& page, const LineWalk& w, bool x_major, Pixel colour) {
     // Most lines lie wholly on the page: they walk from their first step without any division.
     const long v_end = w.v0 + w.v_step * w.dv;
@@ -164,6 +178,7 @@ void walk_line(Page& page, const LineWalk& w, bool x_major, Pixel colour) {
     const long v = w.v0 + w.v_step * q;
     const long x = x_major ? u : v;
     const long y = x_major ? v : u;
+    note_walk_drawn(page, w, x_major, u, v, last);
     const long major_stride = x_major ? 1 : page_width;
     const long minor_stride = (x_major ? page_width : 1) * w.v_step;
     Pixel* pixel = &page[y * page_width + x];
@@ -203,6 +218,7 @@ void level_line(Page& page, long y, long x1, long x2, Pixel colour) {
         fill_span(page, y, left, right, colour);
         return;
     }
+    page.note_drawn(y, y, left, right);
     for (Pixel* pixel = &page[y * page_width + left]; pixel <= &page[y * page_width + right];
          ++pixel) {
         *pixel = colour;
@@ -213,6 +229,8 @@ void upright_line(Page& page, long x, long y1, long y2, Pixel colour) {
     if (x < 0 || x >= page_width) return;
     const long top = std::max(std::min(y1, y2), 0L);
     const long bottom = std::min(std::max(y1, y2), page_height - 1L);
+    if (top > bottom) return;
+    page.note_drawn(top, bottom, x, x);
     for (long y = top; y <= bottom; ++y) page[y * page_width + x] = colour;
 }
 
@@ -291,17 +309,42 @@ PixelBox ordered_box(float x1, float y1, float x2, float y2) {
     return {std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d)};
 }
 
+// Whole rows in one colour, as the sky and sea clears are: a row already of that colour needs only
+// what was drawn on it since; rows that need all their pixels lie end to end, one stretch each.
+void fill_rows(Page& page, long top, long bottom, Pixel colour) {
+    long run_start = -1;
+    const auto fill_run = [&](long end) {
+        if (run_start < 0) return;
+        std::memset(&page[run_start * page_width], colour,
+                    static_cast<std::size_t>((end - run_start) * page_width));
+        run_start = -1;
+    };
+    for (long y = top; y <= bottom; ++y) {
+        if (page.row_rest[y] != colour) {
+            if (run_start < 0) run_start = y;
+            continue;
+        }
+        fill_run(y);
+        const long first = page.row_first[y], last = page.row_last[y];
+        if (first <= last) {
+            fill_bytes(&page[y * page_width + first], static_cast<std::size_t>(last - first + 1),
+                       colour);
+        }
+    }
+    fill_run(bottom + 1);
+    page.forget_rows(top, bottom + 1, colour);
+}
+
 void fill_pixel_box(Page& page, const PixelBox& box, Pixel colour) {
     const long left = std::max(box.left, 0L), right = std::min(box.right, page_width - 1L);
     const long top = std::max(box.top, 0L), bottom = std::min(box.bottom, page_height - 1L);
     if (left > right || top > bottom) return;
-    // Whole rows lie end to end in the page: the sky and sea clears are one stretch of memory.
     if (left == 0 && right == page_width - 1) {
-        std::memset(&page[top * page_width], colour,
-                    static_cast<std::size_t>((bottom - top + 1) * page_width));
+        fill_rows(page, top, bottom, colour);
         return;
     }
     if (left == right) {  // a box's upright edge: one pixel a row
+        page.note_drawn(top, bottom, left, left);
         for (long y = top; y <= bottom; ++y) page[y * page_width + left] = colour;
         return;
     }
@@ -538,8 +581,12 @@ void draw_ellipse(float cx, float cy, float rx, float ry, Pixel colour,
     if (page == nullptr || !all_finite(cx, cy, rx, ry)) return;
     if (rx < 0 || ry < 0) return;
     if (!within_limit(cx) || !within_limit(cy) || !within_limit(rx) || !within_limit(ry)) return;
-    EllipseRaster(*page, pixel_of(cx), pixel_of(cy), pixel_of(rx), pixel_of(ry), colour, range)
-        .draw();
+    const long x = pixel_of(cx), y = pixel_of(cy), a = pixel_of(rx), b = pixel_of(ry);
+    const long top = std::max(y - b, 0L), bottom = std::min(y + b, page_height - 1L);
+    const long left = std::max(x - a, 0L), right = std::min(x + a, page_width - 1L);
+    if (top > bottom || left > right) return;  // wholly off the page
+    page->note_drawn(top, bottom, left, right);
+    EllipseRaster(*page, x, y, a, b, colour, range).draw();
 }
 
 // ---- Flood fill --------------------------------------------------------------------------------
@@ -817,12 +864,43 @@ void flood_fill(float x, float y, int paint, int border) {
         .fill_from(px, py);
 }
 
+namespace {
+
+// A row of one colour on both pages needs only what was drawn on either; rows of different
+// colours are copied whole, runs of them in one stretch.
+void copy_drawn_rows(const Page& from, Page& to) {
+    long run_start = -1;
+    const auto copy_run = [&](long end) {
+        if (run_start < 0) return;
+        const auto at = static_cast<std::size_t>(run_start * page_width);
+        std::memcpy(&to[at], &from[at], static_cast<std::size_t>((end - run_start) * page_width));
+        run_start = -1;
+    };
+    for (long y = 0; y < page_height; ++y) {
+        if (from.row_rest[y] != to.row_rest[y]) {
+            if (run_start < 0) run_start = y;
+            continue;
+        }
+        copy_run(y);
+        const long first = std::min(from.row_first[y], to.row_first[y]);
+        const long last = std::max(from.row_last[y], to.row_last[y]);
+        if (first <= last) {
+            const auto at = static_cast<std::size_t>(y * page_width + first);
+            std::memcpy(&to[at], &from[at], static_cast<std::size_t>(last - first + 1));
+        }
+    }
+    copy_run(page_height);
+    to.row_first = from.row_first;
+    to.row_last = from.row_last;
+    to.row_rest = from.row_rest;
+}
+
+}  // namespace
+
 void copy_page(int source, int destination) {
     DisplayState& d = display();
     if (!is_page_number(source) || !is_page_number(destination)) return;
-    if (source != destination) {
-        std::memcpy(d.pages[destination].data(), d.pages[source].data(), sizeof(Page));
-    }
+    if (source != destination) copy_drawn_rows(d.pages[source], d.pages[destination]);
     ++d.changes;
     Machine& m = machine();
     if (d.mode == 9 && destination == d.visual_page && m.backend) m.backend->frame_shown();

@@ -2,6 +2,7 @@
 // that realises the window or headless runs. Only platform code and tests include this header.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -19,7 +20,45 @@ inline constexpr int text_rows = 25;
 inline constexpr int cell_width = 8;
 inline constexpr int cell_height = 14;
 
-using Page = std::array<std::uint8_t, page_width * page_height>;  // one palette index a pixel
+// One palette index a pixel, row after row, and what is known of each row: every pixel of row y
+// outside columns row_first[y]..row_last[y] has the colour row_rest[y] (an empty range when first
+// is past last). Clears and copies then touch only what was drawn. Whatever writes pixels into a
+// page widens the ranges of the rows it wrote (note_drawn), or fills through fill, so a range
+// never leaves out a pixel that may differ from its row's colour.
+struct alignas(64) Page : std::array<std::uint8_t, page_width * page_height> {
+    std::array<std::int16_t, page_height> row_first;
+    std::array<std::int16_t, page_height> row_last;
+    std::array<std::uint8_t, page_height> row_rest;
+
+    Page() : std::array<std::uint8_t, page_width * page_height>{} {
+        forget_rows(0, page_height, 0);
+    }
+
+    // Every pixel this colour, and every row knows it.
+    void fill(std::uint8_t colour) {
+        std::array<std::uint8_t, page_width * page_height>::fill(colour);
+        forget_rows(0, page_height, colour);
+    }
+
+    // Rows top..bottom may now differ from their colour in columns left..right (all on the page).
+    void note_drawn(long top, long bottom, long left, long right) {
+        const auto l = static_cast<std::int16_t>(left), r = static_cast<std::int16_t>(right);
+        for (long y = top; y <= bottom; ++y) {
+            row_first[y] = std::min(row_first[y], l);
+            row_last[y] = std::max(row_last[y], r);
+        }
+    }
+
+    // For pixels written by hand, as tests do: nothing is known of any row any more.
+    void note_all_drawn() { note_drawn(0, page_height - 1, 0, page_width - 1); }
+
+    // Rows from..to-1 now hold nothing but this colour.
+    void forget_rows(long from, long to, std::uint8_t colour) {
+        std::fill(row_first.begin() + from, row_first.begin() + to, std::int16_t{page_width});
+        std::fill(row_last.begin() + from, row_last.begin() + to, std::int16_t{-1});
+        std::fill(row_rest.begin() + from, row_rest.begin() + to, colour);
+    }
+};
 
 // The 16 EGA colours as 0xRRGGBB.
 inline constexpr std::array<std::uint32_t, 16> palette_rgb = {

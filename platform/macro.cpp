@@ -232,7 +232,10 @@ void draw_straight(Page& page, long x, long y, long dx, long dy, std::uint8_t co
         clip_walk(y, sy, page_height, first, last);
         if (first > last) return;
     }
-    std::uint8_t* pixel = &page[(y + first * sy) * page_width + x + first * sx];
+    const long x1 = x + first * sx, y1 = y + first * sy;
+    const long x2 = x + last * sx, y2 = y + last * sy;
+    page.note_drawn(std::min(y1, y2), std::max(y1, y2), std::min(x1, x2), std::max(x1, x2));
+    std::uint8_t* pixel = &page[y1 * page_width + x1];
     const long count = last - first + 1;
     if (sy == 0) {
         std::memset(sx < 0 ? pixel - (count - 1) : pixel, colour, static_cast<std::size_t>(count));
