@@ -224,7 +224,25 @@ long sign_of(long v) {
 
 // A row, a column or a 45-degree diagonal from (x, y) by (dx, dy): the pixels of the general line
 // walk, which on such a line steps both ways at every step or never across, without its walk.
-void draw_straight(Page& page, long x, long y, long dx, long dy, std::uint8_t colour) {
+// The box around every pixel a string's straight strokes drew, told to the page's rows once when
+// the string ends: a skyline's hundreds of short strokes then cost the rows one update, not each.
+struct DrawnBox {
+    long top = page_height, bottom = -1, left = page_width, right = -1;
+
+    void add(long x1, long y1, long x2, long y2) {
+        top = std::min({top, y1, y2});
+        bottom = std::max({bottom, y1, y2});
+        left = std::min({left, x1, x2});
+        right = std::max({right, x1, x2});
+    }
+
+    void tell(Page& page) const {
+        if (top <= bottom) page.note_drawn(top, bottom, left, right);
+    }
+};
+
+void draw_straight(Page& page, DrawnBox& drawn, long x, long y, long dx, long dy,
+                   std::uint8_t colour) {
     const long sx = sign_of(dx), sy = sign_of(dy);
     long first = 0, last = std::max(std::labs(dx), std::labs(dy));
     if (!on_page(x, y) || !on_page(x + dx, y + dy)) {
@@ -234,7 +252,7 @@ void draw_straight(Page& page, long x, long y, long dx, long dy, std::uint8_t co
     }
     const long x1 = x + first * sx, y1 = y + first * sy;
     const long x2 = x + last * sx, y2 = y + last * sy;
-    page.note_drawn(std::min(y1, y2), std::max(y1, y2), std::min(x1, x2), std::max(x1, x2));
+    drawn.add(x1, y1, x2, y2);
     std::uint8_t* pixel = &page[y1 * page_width + x1];
     const long count = last - first + 1;
     if (sy == 0) {
@@ -257,6 +275,7 @@ class Turtle {
     }
 
     ~Turtle() {
+        if (page_ != nullptr) drawn_.tell(*page_);
         const Point last = pen();
         display_.last_x = last.x;
         display_.last_y = last.y;
@@ -404,7 +423,7 @@ class Turtle {
         const long dx = x - whole_x_, dy = y - whole_y_;
         const auto colour = static_cast<std::uint8_t>(colour_);
         if (dx == 0 || dy == 0 || std::labs(dx) == std::labs(dy)) {
-            draw_straight(*page, whole_x_, whole_y_, dx, dy, colour);
+            draw_straight(*page, drawn_, whole_x_, whole_y_, dx, dy, colour);
         } else {
             raster_stroke(*page, static_cast<float>(whole_x_), static_cast<float>(whole_y_),
                           static_cast<float>(x), static_cast<float>(y), colour);
@@ -450,6 +469,7 @@ class Turtle {
     Rotation rotation_ = no_turn;
     bool page_looked_up_ = false;
     Page* page_ = nullptr;
+    DrawnBox drawn_;
     // The pen in whole pixels, when whole_pen_ says it is one; pen_ holds it otherwise.
     bool whole_pen_ = false;
     long whole_x_ = 0, whole_y_ = 0;
