@@ -600,6 +600,33 @@ long first_nonzero_byte(std::uint64_t word) {
     return std::countl_zero(word) / 8;
 }
 
+// The first pixel of the row from x up to `limit` that is not `colour`, limit + 1 when there is
+// none. Border rows under and over a filled span are passed eight pixels at a time.
+long first_unlike(const Pixel* row, long x, long limit, Pixel colour) {
+    constexpr std::uint64_t every_byte = 0x0101010101010101;
+    const std::uint64_t colour_bytes = every_byte * colour;
+    for (; x + 8 <= limit + 1; x += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, row + x, sizeof eight);
+        const std::uint64_t differing = eight ^ colour_bytes;
+        if (differing != 0) return x + first_nonzero_byte(differing);
+    }
+    for (; x <= limit; ++x) {
+        if (row[x] != colour) return x;
+    }
+    return limit + 1;
+}
+
+// The last pixel up to `limit` of the run of pixels other than `colour` that starts at x, found
+// with memchr.
+long last_unlike(const Pixel* row, long x, long limit, Pixel colour) {
+    if (x >= limit) return x;
+    const Pixel* start = row + x + 1;
+    const void* found = std::memchr(start, colour, static_cast<std::size_t>(limit - x));
+    if (found == nullptr) return limit;
+    return x + (static_cast<const Pixel*>(found) - start);
+}
+
 class SpanFill {
   public:
     SpanFill(Page& page, Pixel paint, Pixel border, FillScratch& scratch)
@@ -670,31 +697,11 @@ class SpanFill {
         }
     }
 
-    // The first pixel from x up to `limit` that is not the border, limit + 1 when there is none.
-    // Border rows under and over a filled span are passed eight pixels at a time.
     long first_fillable(long x, long limit, long y) const {
-        const Pixel* row = &page_[index(0, y)];
-        constexpr std::uint64_t every_byte = 0x0101010101010101;
-        const std::uint64_t border_bytes = every_byte * border_;
-        for (; x + 8 <= limit + 1; x += 8) {
-            std::uint64_t eight;
-            std::memcpy(&eight, row + x, sizeof eight);
-            const std::uint64_t differing = eight ^ border_bytes;
-            if (differing != 0) return x + first_nonzero_byte(differing);
-        }
-        for (; x <= limit; ++x) {
-            if (row[x] != border_) return x;
-        }
-        return limit + 1;
+        return first_unlike(&page_[index(0, y)], x, limit, border_);
     }
-
-    // The last pixel up to `limit` of the fillable run that starts at x, found with memchr.
     long last_fillable(long x, long limit, long y) const {
-        if (x >= limit) return x;
-        const Pixel* start = &page_[index(x + 1, y)];
-        const void* border = std::memchr(start, border_, static_cast<std::size_t>(limit - x));
-        if (border == nullptr) return limit;
-        return x + (static_cast<const Pixel*>(border) - start);
+        return last_unlike(&page_[index(0, y)], x, limit, border_);
     }
 
     // The first pixel from x up to `limit` not yet marked, limit + 1 when all are; by the word.
@@ -740,6 +747,76 @@ class SpanFill {
     std::array<std::uint32_t, page_height>& row_stamp_;
     std::vector<Seed>& seeds_;
     std::uint32_t stamp_;
+};
+
+// A fill in the border's own colour, as the scenery pictures fill: every painted pixel becomes
+// border, so the page itself tells what is done and no marks are needed. Each span found is kept
+// with the range of the span it grew from; the row beyond it is searched under the whole span,
+// the row it came from only past the parent's ends, which the parent already covered.
+class BorderFill {
+  public:
+    BorderFill(Page& page, Pixel border, std::vector<FillScratch::Segment>& segments)
+        : page_(page), border_(border), segments_(segments) {
+        segments_.clear();
+    }
+
+    void fill_from(long x, long y) {
+        long left = x;
+        while (left > 0 && fillable(left - 1, y)) --left;
+        const long right = last_unlike(row(y), x, page_width - 1, border_);
+        fill_span(page_, y, left, right, border_);
+        look_at(y, left, right, 1);
+        look_at(y, left, right, -1);
+        while (!segments_.empty()) {
+            const Segment segment = segments_.back();
+            segments_.pop_back();
+            fill_runs_beyond(segment);
+        }
+    }
+
+  private:
+    using Segment = FillScratch::Segment;
+
+    const Pixel* row(long y) const { return &page_[y * page_width]; }
+    bool fillable(long x, long y) const { return row(y)[x] != border_; }
+
+    // Row y + dy is to be searched between left and right, the span just filled on row y.
+    void look_at(long y, long left, long right, int dy) {
+        if (y + dy < 0 || y + dy >= page_height) return;
+        segments_.push_back(Segment{static_cast<std::int16_t>(y), static_cast<std::int16_t>(left),
+                                    static_cast<std::int16_t>(right),
+                                    static_cast<std::int8_t>(dy)});
+    }
+
+    // Fills every run of the row beyond the segment that touches it; a run that reaches past the
+    // segment's ends also sends a search back towards the segment's row there.
+    void fill_runs_beyond(const Segment& from) {
+        const long y = from.y + from.dy, dy = from.dy;
+        long x = from.left;
+        if (fillable(x, y)) {
+            long left = x;
+            while (left > 0 && fillable(left - 1, y)) --left;
+            if (left < from.left) look_at(y, left, from.left - 1, -dy);
+            x = fill_run(left, x, y, from);
+        }
+        for (x = first_unlike(row(y), x, from.right, border_); x <= from.right;
+             x = first_unlike(row(y), x, from.right, border_)) {
+            x = fill_run(x, x, y, from);
+        }
+    }
+
+    // Fills the run from left, whose right part starts at x; returns the pixel after its end.
+    long fill_run(long left, long x, long y, const Segment& from) {
+        const long right = last_unlike(row(y), x, page_width - 1, border_);
+        fill_span(page_, y, left, right, border_);
+        look_at(y, left, right, from.dy);
+        if (right > from.right) look_at(y, from.right + 1, right, -from.dy);
+        return right + 1;
+    }
+
+    Page& page_;
+    Pixel border_;
+    std::vector<Segment>& segments_;
 };
 
 }  // namespace
@@ -859,6 +936,11 @@ void flood_fill(float x, float y, int paint, int border) {
     const long px = pixel_of(x), py = pixel_of(y);
     if (px < 0 || px >= page_width || py < 0 || py >= page_height) return;
     if ((*page)[py * page_width + px] == resolved_border) return;
+    if (resolved_paint == resolved_border) {
+        BorderFill(*page, static_cast<Pixel>(resolved_border), d.fill_scratch.segments)
+            .fill_from(px, py);
+        return;
+    }
     SpanFill(*page, static_cast<Pixel>(resolved_paint), static_cast<Pixel>(resolved_border),
              d.fill_scratch)
         .fill_from(px, py);
