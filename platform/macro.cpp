@@ -18,7 +18,9 @@
 //
 // The pictures of a mission are hundreds of strokes a frame, so a string is read through a byte
 // table, and its strokes go straight onto the page in one colour, the page and colour looked up
-// once per string rather than once per stroke as draw_line would.
+// once per string rather than once per stroke as draw_line would. The game draws the same long
+// pictures every frame behind a position that changes: what follows a string's first M is read
+// into commands once and kept, and the next string with that very tail replays them.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -57,6 +59,9 @@ enum class Command : std::uint8_t {
     quarter_turns,
     paint,
     none,
+    // Read commands only: an M by its signed x, and an M without its comma.
+    move_by,
+    move_dropped,
 };
 
 constexpr std::string_view command_letters = "udlrefghbnmcstap";  // in the order of Command
@@ -95,13 +100,83 @@ struct Number {
     bool has_sign = false;
 };
 
+// A command as the turtle takes it, its numbers read: moves carry their steps in `first`, M its x
+// and y, C, S, TA and A their number; P its paint in `first` (when `present`) and its border.
+using Token = MacroToken;
+
+Command command_of(const Token& token) {
+    return static_cast<Command>(token.command);
+}
+
+// Reading depends on nothing but the bytes from where it stands, so a string's tail reads into
+// the same commands on its own as it does behind any start.
 class MacroReader {
   public:
     explicit MacroReader(std::string_view text)
         : next_(text.data()), end_(text.data() + text.size()) {}
 
+    std::string_view rest() const { return {next_, static_cast<std::size_t>(end_ - next_)}; }
+
+    // The next command that does anything, or false at the end of the text.
+    bool next(Token& token) {
+        while (next_ != end_) {
+            const Command command = command_table[static_cast<unsigned char>(*next_++)];
+            if (read_command(command, token)) return true;
+        }
+        return false;
+    }
+
+  private:
+    bool read_command(Command command, Token& token) {
+        token.command = static_cast<std::uint8_t>(command);
+        if (command < Command::blind) {
+            token.first = read_value(1);
+            return true;
+        }
+        switch (command) {
+            case Command::blind:
+            case Command::return_pen:
+                return true;
+            case Command::move_to:
+                read_move(token);
+                return true;
+            case Command::colour:
+                token.first = read_value(-1);
+                return true;
+            case Command::unit:
+                token.first = read_value(4);
+                return true;
+            case Command::turn_prefix:
+                if (!take('a')) return false;
+                token.first = read_value(0);
+                return true;
+            case Command::quarter_turns:
+                token.first = read_value(0);
+                return true;
+            case Command::paint: {
+                const Number paint = read_number();
+                token.present = paint.present;
+                token.first = static_cast<std::int32_t>(paint.value);
+                token.second = take(',') ? read_value(-1) : -1;
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    void read_move(Token& token) {
+        const Number x = read_number();
+        if (!take(',')) {
+            token.command = static_cast<std::uint8_t>(Command::move_dropped);
+            return;
+        }
+        if (x.has_sign) token.command = static_cast<std::uint8_t>(Command::move_by);
+        token.first = static_cast<std::int32_t>(x.value);
+        token.second = read_value(0);
+    }
+
     bool at_end() const { return next_ == end_; }
-    Command next_command() { return command_table[static_cast<unsigned char>(*next_++)]; }
 
     // Consumes `c` (after blanks) when it comes next.
     bool take(char c) {
@@ -130,12 +205,12 @@ class MacroReader {
         return number;
     }
 
-    long read_value(long fallback) {
+    // Numbers saturate well inside a token's 32 bits.
+    std::int32_t read_value(std::int32_t fallback) {
         const Number number = read_number();
-        return number.present ? number.value : fallback;
+        return number.present ? static_cast<std::int32_t>(number.value) : fallback;
     }
 
-  private:
     void skip_blanks() {
         while (!at_end() && is_blank(*next_)) ++next_;
     }
@@ -281,15 +356,12 @@ class Turtle {
         display_.last_y = last.y;
     }
 
-    void run(MacroReader& reader) {
-        while (!reader.at_end()) command(reader.next_command(), reader);
-    }
-
-  private:
-    void command(Command command, MacroReader& reader) {
+    // Kept in line: every command of a picture comes this way, read or replayed.
+    [[gnu::always_inline]] void take(const Token& token) {
+        const Command command = command_of(token);
         if (command < Command::blind) {
             const Step step = unit_steps[static_cast<std::size_t>(command)];
-            const long steps = reader.read_value(1);
+            const long steps = token.first;
             if (whole_move_by(step.dx * steps, step.dy * steps)) return;
             const auto float_steps = static_cast<float>(steps);
             move_by(step.dx * float_steps, step.dy * float_steps);
@@ -303,43 +375,42 @@ class Turtle {
                 return_pen_ = true;
                 break;
             case Command::move_to:
-                move_command(reader);
+                move_to(token.first, token.second);
+                break;
+            case Command::move_by:
+                if (!whole_move_by(token.first, token.second)) {
+                    move_by(static_cast<float>(token.first), static_cast<float>(token.second));
+                }
+                break;
+            case Command::move_dropped:
+                no_draw_ = return_pen_ = false;
                 break;
             case Command::colour:
-                set_colour(static_cast<int>(reader.read_value(-1)));
+                set_colour(token.first);
                 break;
             case Command::unit:
-                set_unit(reader.read_value(4));
+                set_unit(token.first);
                 break;
             case Command::turn_prefix:
-                if (reader.take('a')) turn_to(static_cast<float>(reader.read_value(0)));
+                turn_to(static_cast<float>(token.first));
                 break;
             case Command::quarter_turns:
-                turn_to(static_cast<float>(reader.read_value(0)) * 90);
+                turn_to(static_cast<float>(token.first) * 90);
                 break;
             case Command::paint:
-                fill_command(reader);
+                fill(token.present ? token.first : colour_, token.second);
                 break;
             default:
                 break;
         }
     }
 
-    void move_command(MacroReader& reader) {
-        const Number x = reader.read_number();
-        if (!reader.take(',')) {
-            no_draw_ = return_pen_ = false;
-            return;
-        }
-        const long y = reader.read_value(0);
-        if (x.has_sign) {
-            if (!whole_move_by(x.value, y)) {
-                move_by(static_cast<float>(x.value), static_cast<float>(y));
-            }
-        } else if (whole_pen_ && std::labs(x.value) <= whole_limit && std::labs(y) <= whole_limit) {
-            finish_whole_move(x.value, y);
+  private:
+    void move_to(long x, long y) {
+        if (whole_pen_ && std::labs(x) <= whole_limit && std::labs(y) <= whole_limit) {
+            finish_whole_move(x, y);
         } else {
-            finish_move({static_cast<float>(x.value), static_cast<float>(y)});
+            finish_move({static_cast<float>(x), static_cast<float>(y)});
         }
     }
 
@@ -453,9 +524,7 @@ class Turtle {
         note_steps();
     }
 
-    void fill_command(MacroReader& reader) {
-        const auto paint = static_cast<int>(reader.read_value(colour_));
-        const int border = reader.take(',') ? static_cast<int>(reader.read_value(-1)) : -1;
+    void fill(int paint, int border) {
         const Point at = pen();
         flood_fill(at.x, at.y, paint, border);
     }
@@ -477,12 +546,50 @@ class Turtle {
     bool whole_steps_ = false;
 };
 
+// Tails shorter than this are read each time: their reading costs less than keeping them.
+constexpr std::size_t shortest_kept_tail = 64;
+
+// The commands of `tail`, read now or kept from an earlier string with the very same tail.
+const std::vector<Token>& tail_commands(MacroTails& kept, std::string_view tail) {
+    ++kept.clock;
+    MacroTail* oldest = &kept.tails[0];
+    for (MacroTail& entry : kept.tails) {
+        if (entry.text == tail) {
+            entry.last_use = kept.clock;
+            return entry.tokens;
+        }
+        if (entry.last_use < oldest->last_use) oldest = &entry;
+    }
+    oldest->text.assign(tail);
+    oldest->tokens.clear();
+    oldest->last_use = kept.clock;
+    MacroReader reader(tail);
+    for (Token token; reader.next(token);) oldest->tokens.push_back(token);
+    return oldest->tokens;
+}
+
+bool is_move_command(const Token& token) {
+    const Command command = command_of(token);
+    return command == Command::move_to || command == Command::move_by ||
+           command == Command::move_dropped;
+}
+
 }  // namespace
 
 void draw_macro(std::string_view text) {
+    DisplayState& display = machine().display;
     MacroReader reader(text);
-    Turtle turtle(machine().display);
-    turtle.run(reader);
+    Turtle turtle(display);
+    Token token;
+    while (reader.next(token)) {
+        turtle.take(token);
+        if (is_move_command(token)) break;
+    }
+    if (reader.rest().size() < shortest_kept_tail) {
+        while (reader.next(token)) turtle.take(token);
+        return;
+    }
+    for (const Token& kept : tail_commands(display.macro_tails, reader.rest())) turtle.take(kept);
 }
 
 }  // namespace korvane

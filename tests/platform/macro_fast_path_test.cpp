@@ -430,5 +430,98 @@ TEST(MacroFastPathTest, TheGamesPicturesDrawAsThePlainReading) {
     }
 }
 
+// ---- Long tails drawn again and again ----------------------------------------------------------
+// The game draws the same long picture behind a new position every frame, and the reading of a
+// tail is kept from one string to the next: each string must still draw as read afresh, whatever
+// comes before the tail, and a tail that differs in one byte must not draw as the kept one.
+
+std::string long_tail(StringMaker& maker) {
+    std::string tail;
+    while (tail.size() < 200) tail += maker.text();
+    return tail;
+}
+
+std::string prefix(StringMaker& maker) {
+    static const char* const heads[] = {"s4ta0", "ta-90", "ta90", "ta0", "c3s8ta30", "", "a1"};
+    static const char* const moves[] = {"bm", "m", "nm", "bm-", "bm+", "m ", "BM"};
+    std::string text = heads[maker.pick(std::size(heads))];
+    text += moves[maker.pick(std::size(moves))];
+    text += std::to_string(maker.pick(700) - 30);
+    // Now and then the M loses its comma, or its y runs on into the tail's first bytes.
+    if (maker.pick(8) != 0) text += maker.pick(2) ? "," : ", ";
+    if (maker.pick(8) != 0) text += std::to_string(maker.pick(400) - 25);
+    return text;
+}
+
+// A byte of the tail changed to another that reads differently: a digit, a letter, a blank.
+std::string changed_in_one_byte(StringMaker& maker, std::string tail) {
+    static constexpr std::string_view others = "0159udrmbncsatp ,+-";
+    const std::size_t at = static_cast<std::size_t>(maker.pick(tail.size()));
+    char other = tail[at];
+    while (other == tail[at]) other = others[static_cast<std::size_t>(maker.pick(others.size()))];
+    tail[at] = other;
+    return tail;
+}
+
+class RepeatedTailTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(RepeatedTailTest, EachStringDrawsAsItsPlainReading) {
+    testing::install_test_backend();
+    set_screen(GetParam());
+    DisplayState start = machine().display;
+    StringMaker maker(21 + static_cast<unsigned>(GetParam()));
+    for (int round = 0; round < 60; ++round) {
+        // More tails than are kept, so the least recently used ones go and come back.
+        std::vector<std::string> tails;
+        const int count = 1 + maker.pick(12);
+        for (int i = 0; i < count; ++i) tails.push_back(long_tail(maker));
+        tails.push_back(changed_in_one_byte(maker, tails.front()));
+        tails.push_back(tails.front().substr(0, tails.front().size() - 1));
+        tails.push_back(tails.front() + "r2");
+        start.last_x = maker.pen();
+        start.last_y = maker.pen();
+        start.macro_turn = maker.turn();
+        start.macro_scale = maker.scale();
+        start.drawing_colour = maker.pick(16);
+        start.active_page = maker.pick(4) == 0 ? 1 : 0;
+        std::vector<std::string> texts;
+        for (int i = 0; i < 30; ++i) {
+            const std::string& tail = tails[static_cast<std::size_t>(maker.pick(tails.size()))];
+            texts.push_back(prefix(maker) +
+                            (maker.pick(6) == 0 ? "s" + std::to_string(maker.pick(9)) : "") + tail);
+        }
+        expect_same_as_plain(start, texts);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextAndGraphics, RepeatedTailTest, ::testing::Values(0, 9));
+
+// The game's own pictures as the frames draw them: the skyline and the vehicles one after another,
+// frame after frame, at a new place each time.
+TEST(MacroFastPathTest, TheGamesPicturesDrawnFrameAfterFrame) {
+    const std::vector<std::string> vehicles = lines_of("vehic.kfs");
+    const std::vector<std::string> stages = lines_of("escenari.kfs");
+    ASSERT_GE(stages.size(), 8u);
+    const std::size_t stage_count = stages.size() / 2;
+    const DisplayState start = graphics_start();
+    StringMaker maker(5);
+    for (std::size_t stage = 0; stage < stage_count; ++stage) {
+        std::vector<std::string> texts;
+        for (int frame = 0; frame < 12; ++frame) {
+            const std::string at = " " + std::to_string(maker.pick(900) - 130) + ", " +
+                                   std::to_string(maker.pick(200) + 20);
+            texts.push_back("s4ta0bm" + at + stages[stage] + stages[stage + stage_count]);
+            for (const char* turn : {"-90", " 90", " 90", "0", "0"}) {
+                const auto& vehicle =
+                    vehicles[static_cast<std::size_t>(maker.pick(vehicles.size()))];
+                texts.push_back(std::string("ta") + turn + "bm" + at + vehicle);
+            }
+        }
+        expect_same_as_plain(start, texts);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
 }  // namespace
 }  // namespace korvane
