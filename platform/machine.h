@@ -43,7 +43,16 @@ struct alignas(64) Page : std::array<std::uint8_t, page_width * page_height> {
     // Rows top..bottom may now differ from their colour in columns left..right (all on the page).
     void note_drawn(long top, long bottom, long left, long right) {
         const auto l = static_cast<std::int16_t>(left), r = static_cast<std::int16_t>(right);
-        for (long y = top; y <= bottom; ++y) {
+        long y = top;
+        // Eight rows at a time, which the compiler turns into one vector step: a box's upright
+        // edges and tall strokes would otherwise cost as much again as their pixels.
+        for (; y + 8 <= bottom + 1; y += 8) {
+            for (long k = 0; k < 8; ++k) {
+                row_first[y + k] = std::min(row_first[y + k], l);
+                row_last[y + k] = std::max(row_last[y + k], r);
+            }
+        }
+        for (; y <= bottom; ++y) {
             row_first[y] = std::min(row_first[y], l);
             row_last[y] = std::max(row_last[y], r);
         }
@@ -81,6 +90,12 @@ struct FillScratch {
     std::array<std::uint32_t, page_height> row_stamp{};  // the fill that last cleared a row's bits
     std::uint32_t stamp = 0;                             // the fill under way
     std::vector<Seed> seeds;
+    // A fill in the border's colour: a span filled on row y, whose row y + dy is still to search.
+    struct Segment {
+        std::int16_t y, left, right;
+        std::int8_t dy;
+    };
+    std::vector<Segment> segments;
 };
 
 // A long picture text that strings draw again and again behind a changing position, kept as the
