@@ -617,14 +617,27 @@ long first_unlike(const Pixel* row, long x, long limit, Pixel colour) {
     return limit + 1;
 }
 
-// The last pixel up to `limit` of the run of pixels other than `colour` that starts at x, found
-// with memchr.
+// The last pixel up to `limit` of the run of pixels other than `colour` that starts at x. Most
+// runs of the scenery are short, so the first words are searched here, where a call to memchr
+// would cost more than the search; the rest is left to memchr.
 long last_unlike(const Pixel* row, long x, long limit, Pixel colour) {
-    if (x >= limit) return x;
-    const Pixel* start = row + x + 1;
-    const void* found = std::memchr(start, colour, static_cast<std::size_t>(limit - x));
+    long from = x + 1;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t every_byte = 0x0101010101010101, high_bits = every_byte << 7;
+        const std::uint64_t colour_bytes = every_byte * colour;
+        for (int word = 0; word < 2 && from + 8 <= limit + 1; ++word, from += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, row + from, sizeof eight);
+            const std::uint64_t same = eight ^ colour_bytes;  // a zero byte where it is `colour`
+            // The lowest flag is exact; a borrow can only raise false ones above it.
+            const std::uint64_t zero_bytes = (same - every_byte) & ~same & high_bits;
+            if (zero_bytes != 0) return from + first_nonzero_byte(zero_bytes) - 1;
+        }
+    }
+    if (from > limit) return limit;
+    const void* found = std::memchr(row + from, colour, static_cast<std::size_t>(limit - from + 1));
     if (found == nullptr) return limit;
-    return x + (static_cast<const Pixel*>(found) - start);
+    return (static_cast<const Pixel*>(found) - row) - 1;
 }
 
 class SpanFill {
