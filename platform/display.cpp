@@ -421,23 +421,16 @@ class EllipseRaster {
             plot_checked(cx_, cy_, true);
             return;
         }
-        const double a = static_cast<double>(a_), b = static_cast<double>(b_);
-        const double diagonal = std::sqrt(a * a + b * b);
-        // Never negative, so truncation is the floor.
-        const auto last_flat_column = static_cast<long>(a * a / diagonal);
-        const auto last_steep_row = static_cast<long>(b * b / diagonal);
-        const long join_x = last_flat_column, join_y = row_for_column(last_flat_column);
-        const long join_to_x = column_for_row(last_steep_row), join_to_y = last_steep_row;
         if (whole_on_page()) {
             Pixel* centre = &page_[cy_ * page_width + cx_];
-            const auto plot = [&](long x, long y) { plot_quarters(centre, x, y); };
-            for (long x = 0; x <= last_flat_column; ++x) plot(x, row_for_column(x));
-            for (long y = 0; y <= last_steep_row; ++y) plot(column_for_row(y), y);
-            join_parts(join_x, join_y, join_to_x, join_to_y, plot);
+            for (const auto& [x, y] : outline().offsets) plot_quarters(centre, x, y);
             return;
         }
+        const auto [last_flat_column, last_steep_row] = last_of_parts();
         draw_flat_part(last_flat_column);
         draw_steep_part(last_steep_row);
+        const long join_x = last_flat_column, join_y = row_for_column(last_flat_column);
+        const long join_to_x = column_for_row(last_steep_row), join_to_y = last_steep_row;
         join_parts(join_x, join_y, join_to_x, join_to_y, [&](long x, long y) {
             for (const long sx : {1L, -1L}) {
                 for (const long sy : {1L, -1L})
@@ -447,6 +440,43 @@ class EllipseRaster {
     }
 
   private:
+    // The offsets of the outline's quarter in the order they are plotted, worked out once for
+    // each pair of semi-axes while it is in use.
+    const Outline& outline() {
+        Outlines& outlines = machine().display.outlines;
+        ++outlines.clock;
+        Outline* oldest = &outlines.kept[0];
+        for (Outline& kept : outlines.kept) {
+            if (kept.a == a_ && kept.b == b_) {
+                kept.last_use = outlines.clock;
+                return kept;
+            }
+            if (kept.last_use < oldest->last_use) oldest = &kept;
+        }
+        Outline& fresh = *oldest;
+        fresh.a = a_;
+        fresh.b = b_;
+        fresh.last_use = outlines.clock;
+        fresh.offsets.clear();
+        const auto [last_flat_column, last_steep_row] = last_of_parts();
+        const auto add = [&](long x, long y) {
+            fresh.offsets.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+        };
+        for (long x = 0; x <= last_flat_column; ++x) add(x, row_for_column(x));
+        for (long y = 0; y <= last_steep_row; ++y) add(column_for_row(y), y);
+        join_parts(last_flat_column, row_for_column(last_flat_column),
+                   column_for_row(last_steep_row), last_steep_row, add);
+        return fresh;
+    }
+
+    // The last column of the flat part and the last row of the steep part.
+    std::pair<long, long> last_of_parts() const {
+        const double a = static_cast<double>(a_), b = static_cast<double>(b_);
+        const double diagonal = std::sqrt(a * a + b * b);
+        // Never negative, so truncation is the floor.
+        return {static_cast<long>(a * a / diagonal), static_cast<long>(b * b / diagonal)};
+    }
+
     long row_for_column(long x) const {
         if (a_ == 0) return b_;
         const double t = static_cast<double>(x) / a_;

@@ -115,6 +115,18 @@ struct MacroTails {
     std::uint64_t clock = 0;
 };
 
+// The quarter outlines of the ellipses drawn lately, by their semi-axes: a frame draws the same
+// sun, radar and puffs every time, and an outline's square roots cost more than its pixels.
+struct Outline {
+    long a = -1, b = -1;
+    std::vector<std::array<std::int16_t, 2>> offsets;  // (x, y) for all four quarters, in order
+    std::uint64_t last_use = 0;                        // the least recently used makes room
+};
+struct Outlines {
+    std::array<Outline, 16> kept{};
+    std::uint64_t clock = 0;
+};
+
 struct DisplayState {
     int mode = 0;  // 0 text, 9 graphics
     int active_page = 0;
@@ -134,6 +146,7 @@ struct DisplayState {
     std::uint64_t changes = 0;
     FillScratch fill_scratch;
     MacroTails macro_tails;
+    Outlines outlines;
 };
 
 struct KeyboardState {

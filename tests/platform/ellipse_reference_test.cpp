@@ -307,6 +307,21 @@ TEST_F(EllipseReference, RandomArcsAnywhere) {
     }
 }
 
+TEST_F(EllipseReference, KeptOutlinesDrawTheSameWhenShapesComeBack) {
+    // More sizes than outlines are kept, cycled, so each comes back both kept and dropped, at a
+    // new place each time, whole and as arcs.
+    for (int round = 0; round < 6 && !too_many_failures(); ++round) {
+        for (long size = 1; size <= 24; ++size) {
+            const long a = round % 2 == 0 ? size : 25 - size, b = (size * 7) % 40;
+            const auto cx = static_cast<float>(60 + 23 * size + round);
+            const auto cy = static_cast<float>(60 + 9 * size + 3 * round);
+            ellipse_both_ways(cx, cy, a, b, "outline drawn again");
+            arc_both_ways(cx, cy, a, b, 0.5f, 4.5f, "arc on an outline drawn again");
+        }
+        check_page("outlines drawn again");
+    }
+}
+
 TEST_F(EllipseReference, CirclesOfFractionalRadiiAndCentres) {
     // draw_circle's own vertical radius rounds on its own: every quarter pixel up to 60.
     for (int q = 0; q <= 240 && !too_many_failures(); ++q) {
