@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <string_view>
 
@@ -269,6 +270,9 @@ bool is_whole(float v, long& whole) {
     return true;
 }
 
+static_assert(number_limit <= std::numeric_limits<long>::max() / (whole_limit / 4),
+              "a whole move's products stay in range");
+
 // The whole pixels of a unit of `quarters` / 4, or -1 when it is not whole.
 long whole_unit_of(float quarters) {
     long q = 0;
@@ -297,8 +301,6 @@ long sign_of(long v) {
     return (v > 0) - (v < 0);
 }
 
-// A row, a column or a 45-degree diagonal from (x, y) by (dx, dy): the pixels of the general line
-// walk, which on such a line steps both ways at every step or never across, without its walk.
 // The box around every pixel a string's straight strokes drew, told to the page's rows once when
 // the string ends: a skyline's hundreds of short strokes then cost the rows one update, not each.
 struct DrawnBox {
@@ -316,6 +318,12 @@ struct DrawnBox {
     }
 };
 
+// Strokes of a few pixels are most of a skyline: their pixels are stored one by one, which costs
+// less than the call a memset would be.
+constexpr long short_stroke = 8;
+
+// A row, a column or a 45-degree diagonal from (x, y) by (dx, dy): the pixels of the general line
+// walk, which on such a line steps both ways at every step or never across, without its walk.
 void draw_straight(Page& page, DrawnBox& drawn, long x, long y, long dx, long dy,
                    std::uint8_t colour) {
     const long sx = sign_of(dx), sy = sign_of(dy);
@@ -330,7 +338,7 @@ void draw_straight(Page& page, DrawnBox& drawn, long x, long y, long dx, long dy
     drawn.add(x1, y1, x2, y2);
     std::uint8_t* pixel = &page[y1 * page_width + x1];
     const long count = last - first + 1;
-    if (sy == 0) {
+    if (sy == 0 && count > short_stroke) {
         std::memset(sx < 0 ? pixel - (count - 1) : pixel, colour, static_cast<std::size_t>(count));
         return;
     }
@@ -367,6 +375,13 @@ class Turtle {
             move_by(step.dx * float_steps, step.dy * float_steps);
             return;
         }
+        // Signed Ms are most of what a skyline is made of: they skip the switch.
+        if (command == Command::move_by) {
+            if (!whole_move_by(token.first, token.second)) {
+                move_by(static_cast<float>(token.first), static_cast<float>(token.second));
+            }
+            return;
+        }
         switch (command) {
             case Command::blind:
                 no_draw_ = true;
@@ -376,11 +391,6 @@ class Turtle {
                 break;
             case Command::move_to:
                 move_to(token.first, token.second);
-                break;
-            case Command::move_by:
-                if (!whole_move_by(token.first, token.second)) {
-                    move_by(static_cast<float>(token.first), static_cast<float>(token.second));
-                }
                 break;
             case Command::move_dropped:
                 no_draw_ = return_pen_ = false;
@@ -423,9 +433,10 @@ class Turtle {
     }
 
     // The same move in whole pixels, when the pen, the unit, the turn and the move allow it.
+    // Moves are read saturated at number_limit and a whole unit is at most whole_limit / 4, so
+    // the products cannot overflow and one check of them covers the move too.
     bool whole_move_by(long dx, long dy) {
         if (!whole_pen_ || !whole_steps_) return false;
-        if (std::labs(dx) > whole_limit || std::labs(dy) > whole_limit) return false;
         const long ux = dx * whole_unit_, uy = dy * whole_unit_;
         if (std::labs(ux) > whole_limit || std::labs(uy) > whole_limit) return false;
         const Rotation& r = rotation_;

@@ -331,7 +331,7 @@ TEST(MacroFastPathTest, StraightStrokesClipAtEveryEdge) {
             for (const char* unit : {"s4", "s8", "s1"}) {
                 std::string text = unit;
                 for (const char move : std::string_view("udlrefgh")) {
-                    for (const int length : {0, 1, 2, 3, 700}) {
+                    for (const int length : {0, 1, 2, 3, 7, 8, 9, 700}) {
                         text += "bm" + std::to_string(static_cast<int>(x)) + "," +
                                 std::to_string(static_cast<int>(y)) + "n" + move +
                                 std::to_string(length);
@@ -363,6 +363,9 @@ TEST(MacroFastPathTest, FarPensAndLongStepsRoundAsFloats) {
                 "s8ta-90bm320,175r" + n + "bl" + n + "l" + n + "r1",
                 "s4bm320,175r" + std::to_string(far / 2) + "r" + std::to_string(far / 2) + "u2",
                 "s16bm0,0f" + std::to_string(far / 4) + "f1",
+                // A zero unit makes any move, however long, one of no length.
+                "s0bm320,175r" + n + "m-" + n + ",+" + n + "h" + n + "s4r2",
+                "s0ta90bm" + m + ",100m+" + n + ",-" + n + "s4u1",
             };
             for (const std::string& text : texts) {
                 expect_same_as_plain(start, {text});
