@@ -322,6 +322,22 @@ struct DrawnBox {
 // less than the call a memset would be.
 constexpr long short_stroke = 8;
 
+// A level stroke of a few pixels wholly on the page, as draw_straight draws it, or false for
+// draw_straight to take. Kept in line: a skyline's windows are strokes of a pixel or two, whose
+// call and clipping would cost more than their pixels.
+[[gnu::always_inline]] inline bool draw_short_level(Page& page, DrawnBox& drawn, long x, long y,
+                                                    long dx, std::uint8_t colour) {
+    const long left = std::min(x, x + dx), right = std::max(x, x + dx);
+    if (right - left >= short_stroke || left < 0 || right >= page_width || y < 0 ||
+        y >= page_height) {
+        return false;
+    }
+    drawn.add(left, y, right, y);
+    std::uint8_t* row = &page[y * page_width];
+    for (long column = left; column <= right; ++column) row[column] = colour;
+    return true;
+}
+
 // A row, a column or a 45-degree diagonal from (x, y) by (dx, dy): the pixels of the general line
 // walk, which on such a line steps both ways at every step or never across, without its walk.
 void draw_straight(Page& page, DrawnBox& drawn, long x, long y, long dx, long dy,
@@ -375,17 +391,19 @@ class Turtle {
             move_by(step.dx * float_steps, step.dy * float_steps);
             return;
         }
-        // Signed Ms are most of what a skyline is made of: they skip the switch.
+        // Signed Ms, most behind a B, are what a skyline is made of: they skip the switch, whose
+        // jump the mix of commands keeps mispredicting.
         if (command == Command::move_by) {
             if (!whole_move_by(token.first, token.second)) {
                 move_by(static_cast<float>(token.first), static_cast<float>(token.second));
             }
             return;
         }
+        if (command == Command::blind) {
+            no_draw_ = true;
+            return;
+        }
         switch (command) {
-            case Command::blind:
-                no_draw_ = true;
-                break;
             case Command::return_pen:
                 return_pen_ = true;
                 break;
@@ -504,6 +522,7 @@ class Turtle {
         if (page == nullptr) return;
         const long dx = x - whole_x_, dy = y - whole_y_;
         const auto colour = static_cast<std::uint8_t>(colour_);
+        if (dy == 0 && draw_short_level(*page, drawn_, whole_x_, whole_y_, dx, colour)) return;
         if (dx == 0 || dy == 0 || std::labs(dx) == std::labs(dy)) {
             draw_straight(*page, drawn_, whole_x_, whole_y_, dx, dy, colour);
         } else {
