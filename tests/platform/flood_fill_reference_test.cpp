@@ -4,38 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <utility>
-#include <vector>
 
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/reference_fill.h"
 #include "support/test_backend.h"
 
 namespace korvane::testing {
 namespace {
-
-// Every pixel reachable from the seed through pixels that are not the border colour, four ways.
-Page reference_fill(Page page, int x, int y, std::uint8_t paint, std::uint8_t border) {
-    if (page[y * page_width + x] == border) return page;
-    std::vector<bool> seen(page.size(), false);
-    std::deque<std::pair<int, int>> queue{{x, y}};
-    seen[y * page_width + x] = true;
-    while (!queue.empty()) {
-        const auto [px, py] = queue.front();
-        queue.pop_front();
-        page[py * page_width + px] = paint;
-        const std::pair<int, int> next[] = {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}};
-        for (const auto& [nx, ny] : next) {
-            if (nx < 0 || nx >= page_width || ny < 0 || ny >= page_height) continue;
-            const int i = ny * page_width + nx;
-            if (seen[i] || page[i] == border) continue;
-            seen[i] = true;
-            queue.emplace_back(nx, ny);
-        }
-    }
-    return page;
-}
 
 struct Scatter {
     const char* what;
