@@ -270,6 +270,12 @@ bool is_whole(float v, long& whole) {
     return true;
 }
 
+// |v| <= whole_limit in one unsigned comparison: every move tests its steps and its pen so.
+bool in_whole_range(long v) {
+    return static_cast<unsigned long>(v + whole_limit) <=
+           static_cast<unsigned long>(2 * whole_limit);
+}
+
 static_assert(number_limit <= std::numeric_limits<long>::max() / (whole_limit / 4),
               "a whole move's products stay in range");
 
@@ -435,7 +441,7 @@ class Turtle {
 
   private:
     void move_to(long x, long y) {
-        if (whole_pen_ && std::labs(x) <= whole_limit && std::labs(y) <= whole_limit) {
+        if (whole_pen_ && in_whole_range(x) && in_whole_range(y)) {
             finish_whole_move(x, y);
         } else {
             finish_move({static_cast<float>(x), static_cast<float>(y)});
@@ -456,7 +462,7 @@ class Turtle {
     bool whole_move_by(long dx, long dy) {
         if (!whole_pen_ || !whole_steps_) return false;
         const long ux = dx * whole_unit_, uy = dy * whole_unit_;
-        if (std::labs(ux) > whole_limit || std::labs(uy) > whole_limit) return false;
+        if (!in_whole_range(ux) || !in_whole_range(uy)) return false;
         const Rotation& r = rotation_;
         finish_whole_move(whole_x_ + ux * r.whole_c + uy * r.whole_s,
                           whole_y_ - ux * r.whole_s + uy * r.whole_c);
@@ -491,7 +497,7 @@ class Turtle {
         if (!return_pen_) {
             whole_x_ = x;
             whole_y_ = y;
-            whole_pen_ = std::labs(x) <= whole_limit && std::labs(y) <= whole_limit;
+            whole_pen_ = in_whole_range(x) && in_whole_range(y);
             if (!whole_pen_) pen_ = {static_cast<float>(x), static_cast<float>(y)};
         }
         no_draw_ = return_pen_ = false;
