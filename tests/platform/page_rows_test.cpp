@@ -49,10 +49,26 @@ class PageRowsTest : public ::testing::Test {
         return text;
     }
 
+    // A move by (x, y) needs its sign written, or it goes to (x, y).
+    static std::string with_sign(int v) { return (v < 0 ? "" : "+") + std::to_string(v); }
+
+    // A row of skyline windows, strokes of a pixel or two, from a pen at or past an edge.
+    std::string window_row() {
+        static constexpr int xs[] = {-3, -1, 0, 1, 318, 636, 638, 639, 640};
+        static constexpr int ys[] = {-1, 0, 1, 175, 348, 349, 350};
+        std::string text = "s" + std::to_string(4 * pick(3)) + "ta" + std::to_string(pick(4) * 90);
+        text += "bm" + std::to_string(xs[pick(9)]) + "," + std::to_string(ys[pick(7)]);
+        for (int i = 0; i < 6; ++i) {
+            text += "bm" + with_sign(pick(7) - 3) + "," + with_sign(pick(3) - 1);
+            text += "m+" + std::to_string(pick(3)) + ",+0";
+        }
+        return text;
+    }
+
     // One of the operations that write pages, at random.
     void random_operation() {
         const int c = colour();
-        switch (pick(13)) {
+        switch (pick(14)) {
             case 0:
                 draw_line(coordinate(), coordinate(), coordinate(), coordinate(), c);
                 break;
@@ -94,6 +110,9 @@ class PageRowsTest : public ::testing::Test {
                 break;
             case 12:
                 if (pick(4) == 0) clear_screen();
+                break;
+            case 13:
+                draw_macro(window_row());
                 break;
         }
     }
