@@ -8,7 +8,10 @@
 #include <iterator>
 #include <set>
 
+#include "mission/frame.h"
+#include "mission/instruments.h"
 #include "mission/setup.h"
+#include "mission/shots.h"
 #include "platform/platform.h"
 #include "support/test_backend.h"
 
@@ -89,6 +92,25 @@ TEST_F(ShippedData, ModesDifferInTheirWorlds) {
     EXPECT_GE(kills.size(), 4u);
     EXPECT_GE(attackers.size(), 3u) << "some modes have more attackers than others";
     EXPECT_TRUE(attackers.count(0)) << "a mode without attackers";
+}
+
+// The game keeps single-precision progress: six kills of 200 / 6 leave 199.99998, a bar drawn
+// full and a mission still going. Every shipped mode must complete on the kill that fills it.
+TEST_F(ShippedData, EveryModeCompletesOnTheKillThatFillsTheBar) {
+    for (const char* mode : mode_names) {
+        SCOPED_TRACE(mode);
+        MissionState s = mission(mode);
+        const int kills = round_int(s.kills_to_win);
+        for (int kill = 1; kill <= kills; ++kill) {
+            replace_unit(s.unit_a, s);
+            fill_box(0, 0, 639, 349, 0);
+            draw_status_bars(s);
+            const bool bar_full = machine().display.pages[1][54 * page_width + 350] == 9;
+            const bool completed = end_check(s) == Outcome::completed;
+            EXPECT_EQ(bar_full, completed) << "kill " << kill << ", progress " << s.progress;
+            EXPECT_EQ(completed, kill == kills) << "kill " << kill << ", progress " << s.progress;
+        }
+    }
 }
 
 TEST_F(ShippedData, EveryPictureStartsWithItsOwnColour) {
