@@ -134,11 +134,12 @@ TEST_F(FillPoints, EveryFillPointLiesInsideAClosedShape) {
             const int px = round_int(machine().display.last_x);
             const int py = round_int(machine().display.last_y);
             ASSERT_TRUE(px >= 0 && px < page_width && py >= 0 && py < page_height);
-            EXPECT_NE(page()[py * page_width + px], f.border) << "on the outline at " << px << ","
-                                                              << py;
+            EXPECT_NE(page()[py * page_width + px], f.border)
+                << "on the outline at " << px << "," << py;
             const int before = count_of(page(), f.paint);
             flood_fill(static_cast<float>(px), static_cast<float>(py), f.paint, f.border);
-            EXPECT_GT(count_of(page(), f.paint), before) << "nothing to fill at " << px << "," << py;
+            EXPECT_GT(count_of(page(), f.paint), before)
+                << "nothing to fill at " << px << "," << py;
             EXPECT_FALSE(touches_page_edge(page(), f.paint))
                 << "the fill at " << px << "," << py << " leaks out of its shape";
             ++checked;
@@ -154,7 +155,8 @@ TEST_F(FillPoints, VehiclesCutByAScreenEdgeAreStillFilled) {
         if (picture.name.rfind("stage", 0) == 0) continue;
         const bool post = picture.name.find("post") != std::string::npos;
         const std::string prefix = picture.macro.substr(0, picture.macro.find("bm"));
-        const std::string shape = picture.macro.substr(picture.macro.find(post ? "249" : "130") + 3);
+        const std::string shape =
+            picture.macro.substr(picture.macro.find(post ? "249" : "130") + 3);
         const std::string y = post ? " 249" : " 130";
         clear();
         draw_macro(prefix + "bm 320," + y + shape);
@@ -168,8 +170,8 @@ TEST_F(FillPoints, VehiclesCutByAScreenEdgeAreStillFilled) {
                 for (int column = 0; column < page_width; ++column) {
                     const int from = column - x + 320;
                     const std::uint8_t expected = from >= 0 && from < page_width
-                                               ? whole[row * page_width + from]
-                                               : std::uint8_t{0};
+                                                      ? whole[row * page_width + from]
+                                                      : std::uint8_t{0};
                     differing += page()[row * page_width + column] != expected;
                 }
             }

@@ -53,7 +53,8 @@ Page slid(const Page& whole, int shift) {
     for (int y = first_row; y <= last_row; ++y) {
         for (int x = 0; x < page_width; ++x) {
             const int from = x - shift;
-            if (from >= 0 && from < page_width) page[y * page_width + x] = whole[y * page_width + from];
+            if (from >= 0 && from < page_width)
+                page[y * page_width + x] = whole[y * page_width + from];
         }
     }
     return page;
@@ -62,7 +63,8 @@ Page slid(const Page& whole, int shift) {
 int differing(const Page& a, const Page& b) {
     int count = 0;
     for (int y = first_row; y <= last_row; ++y) {
-        for (int x = 0; x < page_width; ++x) count += a[y * page_width + x] != b[y * page_width + x];
+        for (int x = 0; x < page_width; ++x)
+            count += a[y * page_width + x] != b[y * page_width + x];
     }
     return count;
 }
@@ -96,10 +98,10 @@ TEST_F(StageSweep, EveryStageStaysWholeAtEveryHeading) {
                 const Page expected = slid(whole, shift);
                 lit_counts << " " << lit(page);
                 EXPECT_EQ(differing(page, expected), 0)
-                    << stage_name << " at bearing " << bearing << ", heading "
-                    << s.view_heading << ": anchor x " << floor(s.scenery_x) << ", "
-                    << lit(page) << " pixels lit where the whole picture has "
-                    << lit(expected) << "; lit pixels frame by frame:" << lit_counts.str();
+                    << stage_name << " at bearing " << bearing << ", heading " << s.view_heading
+                    << ": anchor x " << floor(s.scenery_x) << ", " << lit(page)
+                    << " pixels lit where the whole picture has " << lit(expected)
+                    << "; lit pixels frame by frame:" << lit_counts.str();
             }
             EXPECT_GE(frames_shown, 20) << "the picture is placed for a quarter of the circle";
         }
