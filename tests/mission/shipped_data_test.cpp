@@ -176,7 +176,9 @@ TEST_F(ShippedData, StagePicturesStayLowOnTheHorizon) {
         SCOPED_TRACE("stage " + std::to_string(round_int(stage)));
         EXPECT_GT(e.painted, 200);
         EXPECT_LT(e.painted, 640 * 90) << "a fill flooded the sky";
-        EXPECT_GE(e.top, 100) << "the radar and the bars keep the sky above clear";
+        // Past the left edge the anchor reads as a move from the pen, which the sun leaves at
+        // least 130 pixels down: a picture taller than 128 pixels would poke up from the sea.
+        EXPECT_GE(e.top, 249 - 128) << "no taller than the sun's lift leaves hidden";
         EXPECT_LE(e.bottom, 249);
         EXPECT_GE(e.left, 40);
         EXPECT_LE(e.right, 600);
