@@ -87,12 +87,12 @@ TEST_F(StageSweep, EveryStageStaysWholeAtEveryHeading) {
                 s.view_heading = static_cast<float>(-4 * frame);
                 project_scene(s);
                 if (!(s.scenery_y < s.horizon_y)) continue;
-                ++frames_shown;
                 ASSERT_EQ(floor(s.scenery_y), 249);
                 // Past the left edge the anchor is written with its minus sign, which the macro
                 // reader takes for a move by that much from the pen: the picture is not drawn at
                 // its place at all, whatever its data, so those headings are not the pictures'.
                 if (floor(s.scenery_x) < 0) continue;
+                ++frames_shown;
                 const Page page = drawn(scenery_macro(s));
                 const int shift = static_cast<int>(floor(s.scenery_x)) - 320;
                 const Page expected = slid(whole, shift);
