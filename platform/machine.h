@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -221,7 +222,10 @@ void fill_rom_from_firmware(std::array<std::uint8_t, 0x10000>& rom,
 // palette indices, 640x350.
 void render_shown(Page& out);
 // Saves what the display shows as a 640x350 PNG; in text mode also FILE.txt beside it (UTF-8).
-// Returns false with a message in `error` when the file cannot be written.
-bool save_shot(const std::filesystem::path& png_path, std::string& error);
+// Both are new files: when either name is taken, the shot goes to FILE-2.png (and FILE-2.txt),
+// FILE-3.png, ... Returns the picture's path, or nothing with the reason in `error` and no file
+// left behind when the shot cannot be written whole.
+std::optional<std::filesystem::path> save_shot(const std::filesystem::path& png_path,
+                                               std::string& error);
 
 }  // namespace korvane

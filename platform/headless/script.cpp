@@ -340,10 +340,15 @@ void ScriptRunner::run_command(const ScriptCommand& command, ScriptHost& host) {
             break;
         case Kind::shot: {
             std::string error;
-            if (!save_shot(command.file, error)) {
-                std::fprintf(stderr, "script:%d: cannot save the shot %s: %s\n", command.line,
-                             command.file.c_str(), error.c_str());
+            const auto saved = save_shot(command.file, error);
+            if (!saved) {
+                std::fprintf(stderr, "script:%d: %s\n", command.line, error.c_str());
                 end_program(1);
+            }
+            // A script names its shots itself; one that meets a name taken says where it went.
+            if (*saved != std::filesystem::path(command.file)) {
+                std::fprintf(stderr, "script:%d: %s is taken; the shot is saved as %s\n",
+                             command.line, command.file.c_str(), saved->c_str());
             }
             break;
         }

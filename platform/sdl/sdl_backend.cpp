@@ -376,14 +376,14 @@ void SdlBackend::toggle_fullscreen() {
 void SdlBackend::save_screenshot() {
     const std::filesystem::path folder = pictures_folder().value_or(".");
     const std::filesystem::path path =
-        next_screenshot_path(folder, settings_.program_name, std::time(nullptr));
+        screenshot_path(folder, settings_.program_name, std::time(nullptr));
     std::string error;
-    if (save_shot(path, error)) {
+    if (const auto saved = save_shot(path, error)) {
         std::fprintf(stderr, "%s: screenshot saved as %s\n", settings_.program_name.c_str(),
-                     path.c_str());
+                     saved->c_str());
     } else {
-        std::fprintf(stderr, "%s: cannot save a screenshot as %s: %s\n",
-                     settings_.program_name.c_str(), path.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: no screenshot: %s\n", settings_.program_name.c_str(),
+                     error.c_str());
     }
 }
 

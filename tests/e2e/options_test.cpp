@@ -117,7 +117,7 @@ TEST(Script, QuitEndsAtOnceWithStatusZero) {
 TEST(Script, AShotThatCannotBeWrittenFailsNamingTheLine) {
     const RunResult run = run_headless("kestrum", "polls 1\nshot no/such/folder/a.png\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.starts_with("script:2: cannot save the shot no/such/folder/a.png: "))
+    EXPECT_TRUE(run.err.starts_with("script:2: cannot create no/such/folder/a.png: No such file or directory"))
         << run.err;
 }
 
