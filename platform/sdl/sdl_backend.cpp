@@ -15,6 +15,7 @@
 
 #include "platform/headless/virtual_clock.h"
 #include "platform/platform.h"
+#include "platform/sdl/display_loss.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/palette_conversion.h"
 #include "platform/sdl/picture_scaler.h"
@@ -145,6 +146,7 @@ bool SdlBackend::open(std::string& error) {
     // than a GL texture, above all where GL is rendered in software.
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        end_at_once_when_the_display_is_lost(settings_.program_name);
     }
     const int base_width = 640;
     const int base_height = settings_.square_pixels ? 350 : 480;
