@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "platform/headless/virtual_clock.h"
@@ -212,6 +213,15 @@ void release(const KeyChord& chord) {
     }
 }
 
+// Where a wait ends: a count near the top of the range waits as long as the counter can count,
+// instead of wrapping round and ending at once.
+template <typename Counter>
+Counter saturating_sum(Counter now, std::int64_t count) {
+    const auto rest = static_cast<std::uint64_t>(std::numeric_limits<Counter>::max() - now);
+    const auto step = static_cast<std::uint64_t>(count);
+    return step >= rest ? std::numeric_limits<Counter>::max() : now + static_cast<Counter>(step);
+}
+
 }  // namespace
 
 std::optional<KeyChord> parse_chord(std::string_view text) {
@@ -331,12 +341,12 @@ void ScriptRunner::run_command(const ScriptCommand& command, ScriptHost& host) {
             break;
         case Kind::polls:
             wait_ = &command;
-            wait_until_poll_ = polls_ + command.count;
+            wait_until_poll_ = saturating_sum(polls_, command.count);
             break;
         case Kind::frames:
             wait_ = &command;
             wait_started_ = polls_;
-            wait_until_frame_ = host.frames_shown() + static_cast<std::uint64_t>(command.count);
+            wait_until_frame_ = saturating_sum(host.frames_shown(), command.count);
             break;
         case Kind::shot: {
             std::string error;
