@@ -166,6 +166,7 @@ struct FileState {
     std::string name;          // the file open now, for messages
     std::string contents;      // the whole file, read at open_text
     std::size_t position = 0;  // next byte to read
+    int read_error = 0;        // the errno that cut the file short, or 0
     bool open = false;
 };
 

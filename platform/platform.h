@@ -81,8 +81,10 @@ std::string lower_case(std::string_view text);
 
 // ---- Ending the program ------------------------------------------------------------------------
 // The one fatal-error path: shows the message at the cursor, writes "program: subject: message"
-// to standard error and ends the program with status 1.
-[[noreturn]] void fail(std::string_view subject, std::string_view message);
+// to standard error, with " (reason)" after it when a reason is given, and ends the program with
+// status 1.
+[[noreturn]] void fail(std::string_view subject, std::string_view message,
+                       std::string_view reason = {});
 // Ends the program at once with the given status (window closed, Ctrl+Break, the normal end).
 [[noreturn]] void end_program(int status);
 

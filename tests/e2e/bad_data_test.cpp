@@ -1,6 +1,7 @@
 // Broken and hostile data files, one row each: every one ends either in a clean mission that goes
 // back to the menu, or in a clear message and status 1; never a crash, a hang or a slow frame.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -130,6 +131,7 @@ const std::map<std::string, std::string, std::less<>>& derived() {
         for (std::string_view name : data_files) {
             t["crlf " + std::string(name)] = crlf(name);
             t["open " + std::string(name)] = without_final_newline(name);
+            t["bom " + std::string(name)] = "\xEF\xBB\xBF" + read_text_file(shipped_data / name);
         }
         return t;
     }();
@@ -167,7 +169,13 @@ const std::vector<Row>& rows() {
         {"VehicMissing", {{Change::remove, "vehic.kfs"}}, "kestrum: vehic.kfs: File not found"},
         {"ModesADirectory",
          {{Change::link, "modes.kfs", 0, "/"}},
-         "kestrum: modes.kfs: File not found"},
+         "kestrum: modes.kfs: File not found (Is a directory)\n"},
+        {"ModesADanglingLink",
+         {{Change::link, "modes.kfs", 0, "nowhere"}},
+         "kestrum: modes.kfs: File not found (No such file or directory)\n"},
+        {"ModesAPipe",
+         {{Change::link, "modes.kfs", 0, "/dev/zero"}},
+         "kestrum: modes.kfs: File not found (not a regular file)\n"},
         {"ModesEmpty",
          {{Change::whole, "modes.kfs"}},
          "kestrum: modes.kfs: Input past end of file"},
@@ -182,7 +190,7 @@ const std::vector<Row>& rows() {
          "kestrum: vehic.kfs: Input past end of file"},
         {"ModesUnreadable",
          {{Change::link, "modes.kfs", 0, "/proc/self/mem"}},
-         "kestrum: modes.kfs: Input past end of file"},
+         "kestrum: modes.kfs: Input past end of file (Input/output error)\n"},
         {"ModesTooLarge",
          {{Change::whole, "modes.kfs", 0, "Defense 1 1 1 ", 1300000}},
          "kestrum: modes.kfs: File too large"},
@@ -244,6 +252,7 @@ const std::vector<Row>& rows() {
         {"FillWithoutABorder", {{Change::line, post_picture, 9, "C3R40D40L40BE5P5,3"}}, ""},
         {"CrLfLines", every_file("crlf "), "", true},
         {"NoFinalNewline", every_file("open "), "", true},
+        {"ByteOrderMarks", every_file("bom "), "", true},
         {"NulBytesInPictures", {{Change::line, post_picture, 9, "R20\0U20\0\0L5"sv}}, ""},
         {"InvalidUtf8",
          {{Change::line, post_picture, 9, "\xff\xfeR20\xc3(U20\xed\xa0\x80"},
@@ -255,6 +264,25 @@ const std::vector<Row>& rows() {
 }
 
 class BadData : public ::testing::TestWithParam<Row> {};
+
+// Root reads every file, so the game is run as nobody for this one; the screen's message stays
+// "File not found" and standard error gives the reason.
+TEST(BadDataReasons, AFileThatCannotBeReadIsNotFoundForWantOfPermission) {
+    const fs::path data = world_for({"Unreadable", {}, ""});
+    fs::permissions(data / "modes.kfs", fs::perms::none);
+    std::string as_nobody;
+    if (::geteuid() == 0) {
+        if (run_command("command -v setpriv").status != 0) GTEST_SKIP() << "no setpriv";
+        as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    std::ofstream(test_folder() / "script.txt") << "tap space\npolls 2\ntap a\npolls 3\n";
+    const RunResult run =
+        run_command("cd '" + test_folder().string() + "' && " + as_nobody + "'" +
+                    KORVANE_BUILD_DIR "/kestrum' --headless --script script.txt --data '" +
+                    data.string() + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestrum: modes.kfs: File not found (Permission denied)\n");
+}
 
 TEST_P(BadData, EndsCleanlyOrWithAClearMessage) {
     const Row& row = GetParam();
