@@ -111,9 +111,13 @@ struct MacroTail {
     std::vector<MacroToken> tokens;
     std::uint64_t last_use = 0;  // the least recently used tail makes room for a new one
 };
+// What the kept tails may hold together, in bytes of text and commands: room for the longest
+// stage and vehicle pictures a world may have, all kept at once.
+inline constexpr std::size_t macro_tail_budget = 12 * 1024 * 1024;
 struct MacroTails {
     std::array<MacroTail, 8> tails{};
     std::uint64_t clock = 0;
+    std::size_t bytes = 0;  // held by the tails now
 };
 
 // The quarter outlines of the ellipses drawn lately, by their semi-axes: a frame draws the same

@@ -39,6 +39,13 @@ void draw_circle(float cx, float cy, float r, int colour = -1);  // vertical rad
 void draw_arc(float cx, float cy, float r, int colour, float start, float end, float aspect);
 void flood_fill(float x, float y, int paint, int border = -1);  // border -1: the paint colour
 void draw_macro(std::string_view text);                         // the turtle drawing language
+// What a macro string costs to draw, read as draw_macro reads it: its moves that draw a stroke
+// (every move not behind a B) and its fills.
+struct MacroCost {
+    std::size_t strokes = 0;
+    std::size_t fills = 0;
+};
+MacroCost macro_cost(std::string_view text);
 void copy_page(int source, int destination);
 
 // ---- Keyboard ----------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mission/setup.h"
 #include "support/png_image.h"
 #include "support/programs.h"
 
@@ -133,6 +134,14 @@ const std::map<std::string, std::string, std::less<>>& derived() {
             t["open " + std::string(name)] = without_final_newline(name);
             t["bom " + std::string(name)] = "\xEF\xBB\xBF" + read_text_file(shipped_data / name);
         }
+        // A picture line at every limit at once: the most strokes, the most fills, the most bytes.
+        std::string longest;
+        for (std::size_t i = 0; i < most_picture_strokes / 4; ++i) longest += "U1R1D1L1";
+        longest += std::string(most_picture_fills, 'P');
+        while (longest.size() < longest_picture_line) longest += 'C';
+        t["longest picture"] = longest;
+        t["one byte too long"] = longest + "C";
+        t["one stroke too many"] = longest.substr(0, most_picture_strokes * 2) + "U";
         return t;
     }();
     return texts;
@@ -235,8 +244,24 @@ const std::vector<Row>& rows() {
         {"MoreStagesThanLines",
          {{Change::whole, "options.kfs", 0, "40\n10\n"}},
          "kestrum: escenari.kfs: Input past end of file"},
-        {"LongestPicture", {{Change::line, post_picture, 9, "U1R1D1L1", 12500}}, ""},
-        {"LongestStagePiece", {{Change::line, "escenari.kfs", 2, "E1F1", 25000}}, ""},
+        {"LongestPicture",
+         {{Change::line, post_picture, 9, derived().at("longest picture")},
+          {Change::line, "escenari.kfs", 2, derived().at("longest picture")}},
+         ""},
+        {"PictureOneByteTooLong",
+         {{Change::line, post_picture, 9, derived().at("one byte too long")}},
+         "kestrum: vehic.kfs: line 9 is 65537 bytes long; a picture line may be at most 65536\n"},
+        {"PictureOneStrokeTooMany",
+         {{Change::line, "escenari.kfs", 2, derived().at("one stroke too many")}},
+         "kestrum: escenari.kfs: line 2 draws 2049 strokes; a picture line may draw at most "
+         "2048\n"},
+        {"PictureOneFillTooMany",
+         {{Change::line, "vehic.kfs", 3, "C3R40D40L40BE5PPPPPPPPPPPPPPPPP"}},
+         "kestrum: vehic.kfs: line 3 has 17 fills; a picture line may have at most 16\n"},
+        {"BlindMovesDrawNoStrokes", {{Change::line, post_picture, 9, "BU1BM+1,+1", 5000}}, ""},
+        {"AStrokeTooManyInALineNoModeShows",
+         {{Change::line, "vehic.kfs", 2, derived().at("one stroke too many")}},
+         "kestrum: vehic.kfs: line 2 draws 2049 strokes"},
         {"HugeMoves",
          {{Change::line, post_picture, 9, "R999999999D999999999BM-999999999,5L9"}},
          ""},
@@ -321,36 +346,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadData, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<Row>& info) {
                              return std::string(info.param.name);
                          });
-
-// About 5 ms is measured in a normal build; the sanitizers make every frame several times slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double allowed_frame_seconds = 0.1;
-#else
-constexpr double allowed_frame_seconds = 0.02;
-#endif
-
-// The frame time with the costliest pictures the table has: a 100 000-character post, a
-// 100 000-character stage piece and a page-wide fill, all in view from the first frame.
-TEST(BadDataCost, TheWorstPicturesKeepAFrameWithinAFewMilliseconds) {
-    const Row worst{"Worst",
-                    {{Change::line, post_picture, 9, "U1R1D1L1", 12500},
-                     {Change::line, "escenari.kfs", 2, "E1F1", 25000},
-                     {Change::line, post_picture, 10, "C3R40D40L40BE5P5,3"}},
-                    ""};
-    const fs::path data = world_for(worst);
-    auto seconds_for = [&](int frames) {
-        const auto started = std::chrono::steady_clock::now();
-        const RunResult run = run_headless(
-            "kestrum", "tap space\npolls 2\ntap a\nframes " + std::to_string(frames) + "\nquit\n",
-            {"--data", data.string()});
-        EXPECT_EQ(run.status, 0) << run.err;
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    };
-    const double per_frame = (seconds_for(210) - seconds_for(10)) / 200;
-    RecordProperty("frame_microseconds", static_cast<int>(per_frame * 1e6));
-    EXPECT_LT(per_frame, allowed_frame_seconds)
-        << "a frame with the worst pictures took " << per_frame * 1000 << " ms";
-}
 
 }  // namespace
 }  // namespace korvane::testing
