@@ -16,7 +16,7 @@ inline constexpr float most_picture_lines = 100000;
 // two and seven vehicles) still draws in a few milliseconds. A stroke is a move not behind a B.
 inline constexpr std::size_t longest_picture_line = 64 * 1024;  // bytes
 inline constexpr std::size_t most_picture_strokes = 2048;
-inline constexpr std::size_t most_picture_fills = 16;
+inline constexpr std::size_t most_picture_fills = 12;
 
 // The state before any file is read: the inputs and the start values, everything else 0.
 MissionState start_values(const std::string& mode_name, float stage_number, float sun_bearing,
