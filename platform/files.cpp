@@ -57,8 +57,9 @@ void read_whole_file(const std::filesystem::path& path, std::string_view name,
     // Without waiting: a pipe with no writer would wait for one before it could be told apart.
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
-    if (file.get() < 0 || fstat(file.get(), &status) != 0)
+    if (file.get() < 0 || fstat(file.get(), &status) != 0) {
         fail_not_found(name, std::strerror(errno));
+    }
     if (S_ISDIR(status.st_mode)) fail_not_found(name, std::strerror(EISDIR));
     if (!S_ISREG(status.st_mode)) fail_not_found(name, "not a regular file");
     if (static_cast<std::size_t>(status.st_size) > file_size_limit) fail(name, "File too large");

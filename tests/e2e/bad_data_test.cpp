@@ -182,7 +182,7 @@ const std::vector<Row>& rows() {
         {"ModesADanglingLink",
          {{Change::link, "modes.kfs", 0, "nowhere"}},
          "kestrum: modes.kfs: File not found (No such file or directory)\n"},
-        {"ModesAPipe",
+        {"ModesADevice",
          {{Change::link, "modes.kfs", 0, "/dev/zero"}},
          "kestrum: modes.kfs: File not found (not a regular file)\n"},
         {"ModesEmpty",

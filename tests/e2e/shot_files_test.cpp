@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 struct Planted {
     enum Kind { file, folder, link } kind;
     std::string name;
-    std::string target = {};  // for a link, relative to the test's folder
+    std::string target = {};  // for a link: absolute, or from the test's own folder
 };
 
 struct ShotCase {
@@ -50,6 +50,8 @@ const std::vector<ShotCase>& shot_cases() {
          {{Planted::link, "menu.txt", "elsewhere/created"}},
          "shots/menu-2"},
         {"a folder", {{Planted::folder, "menu.png"}}, "shots/menu-2"},
+        {"a link to a device that takes no bytes", {{Planted::link, "menu.png", "/dev/full"}},
+         "shots/menu-2"},
     };
     return cases;
 }
@@ -82,7 +84,10 @@ TEST(ShotFiles, PlantedEntriesStayAsTheyWereAndTheShotTakesTheNextFreeName) {
             if (p.kind == Planted::file)
                 std::ofstream(at, std::ios::binary) << "planted " << p.name;
             if (p.kind == Planted::folder) fs::create_directory(at);
-            if (p.kind == Planted::link) fs::create_symlink(fs::path("..") / p.target, at);
+            if (p.kind == Planted::link) {
+                const fs::path target(p.target);
+                fs::create_symlink(target.is_absolute() ? target : ".." / target, at);
+            }
         }
         const std::map<std::string, std::string> before = snapshot(root);
         const fs::path script = test_folder() / "script.txt";
@@ -125,6 +130,16 @@ TEST(ShotFiles, SketchKeepsAPlantedLinkAndItsTarget) {
     EXPECT_EQ(load_png(folder / "out-2.png").colour_at(50, 50), 14);
     EXPECT_NE(run.err.find("out.png is taken; the shot is saved as out-2.png"), std::string::npos)
         << run.err;
+}
+
+// A device that takes no bytes, given as the sound log: the run ends naming it and the reason,
+// and the device is still there.
+TEST(ShotFiles, ASoundLogOntoAFullDeviceEndsTheRun) {
+    const RunResult run = run_headless("logo", "tap space\nframes 10\ntap x\nframes 1000\n",
+                                       {"--sound-log", "/dev/full"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "logo: /dev/full: No space left on device\n");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 bool can_mount_a_small_tmpfs() {
