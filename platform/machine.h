@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,9 +111,13 @@ struct MacroTail {
     std::vector<MacroToken> tokens;
     std::uint64_t last_use = 0;  // the least recently used tail makes room for a new one
 };
+// What the kept tails may hold together, in bytes of text and commands: room for the longest
+// stage and vehicle pictures a world may have, all kept at once.
+inline constexpr std::size_t macro_tail_budget = 12 * 1024 * 1024;
 struct MacroTails {
     std::array<MacroTail, 8> tails{};
     std::uint64_t clock = 0;
+    std::size_t bytes = 0;  // held by the tails now
 };
 
 // The quarter outlines of the ellipses drawn lately, by their semi-axes: a frame draws the same
@@ -165,6 +170,7 @@ struct FileState {
     std::string name;          // the file open now, for messages
     std::string contents;      // the whole file, read at open_text
     std::size_t position = 0;  // next byte to read
+    int read_error = 0;        // the errno that cut the file short, or 0
     bool open = false;
 };
 
@@ -221,7 +227,10 @@ void fill_rom_from_firmware(std::array<std::uint8_t, 0x10000>& rom,
 // palette indices, 640x350.
 void render_shown(Page& out);
 // Saves what the display shows as a 640x350 PNG; in text mode also FILE.txt beside it (UTF-8).
-// Returns false with a message in `error` when the file cannot be written.
-bool save_shot(const std::filesystem::path& png_path, std::string& error);
+// Both are new files: when either name is taken, the shot goes to FILE-2.png (and FILE-2.txt),
+// FILE-3.png, ... Returns the picture's path, or nothing with the reason in `error` and no file
+// left behind when the shot cannot be written whole.
+std::optional<std::filesystem::path> save_shot(const std::filesystem::path& png_path,
+                                               std::string& error);
 
 }  // namespace korvane

@@ -585,7 +585,25 @@ class Turtle {
 // Tails shorter than this are read each time: their reading costs less than keeping them.
 constexpr std::size_t shortest_kept_tail = 64;
 
-// The commands of `tail`, read now or kept from an earlier string with the very same tail.
+// The bytes a kept tail holds: its text and its commands; an unused entry holds none.
+std::size_t kept_bytes(const MacroTail& entry) {
+    if (entry.text.empty()) return 0;
+    return entry.text.capacity() + entry.tokens.capacity() * sizeof(Token);
+}
+
+// The most a tail can hold, known before it is read: every command takes at least one byte.
+std::size_t most_kept_bytes(std::string_view tail) {
+    return tail.size() * (1 + sizeof(Token));
+}
+
+void forget(MacroTails& kept, MacroTail& entry) {
+    kept.bytes -= kept_bytes(entry);
+    entry = MacroTail{};
+}
+
+// The commands of `tail`, read now or kept from an earlier string with the very same tail. The
+// tails kept together never hold more than macro_tail_budget bytes: the least recently used go
+// first to make room.
 const std::vector<Token>& tail_commands(MacroTails& kept, std::string_view tail) {
     ++kept.clock;
     MacroTail* oldest = &kept.tails[0];
@@ -596,11 +614,23 @@ const std::vector<Token>& tail_commands(MacroTails& kept, std::string_view tail)
         }
         if (entry.last_use < oldest->last_use) oldest = &entry;
     }
+    forget(kept, *oldest);
+    while (kept.bytes + most_kept_bytes(tail) > macro_tail_budget) {
+        MacroTail* next = nullptr;
+        for (MacroTail& entry : kept.tails) {
+            if (!entry.text.empty() && (next == nullptr || entry.last_use < next->last_use)) {
+                next = &entry;
+            }
+        }
+        if (next == nullptr) break;
+        forget(kept, *next);
+    }
     oldest->text.assign(tail);
-    oldest->tokens.clear();
     oldest->last_use = kept.clock;
     MacroReader reader(tail);
     for (Token token; reader.next(token);) oldest->tokens.push_back(token);
+    oldest->tokens.shrink_to_fit();
+    kept.bytes += kept_bytes(*oldest);
     return oldest->tokens;
 }
 
@@ -621,11 +651,31 @@ void draw_macro(std::string_view text) {
         turtle.take(token);
         if (is_move_command(token)) break;
     }
-    if (reader.rest().size() < shortest_kept_tail) {
+    // A tail too big to keep is read each time it is drawn.
+    if (reader.rest().size() < shortest_kept_tail ||
+        most_kept_bytes(reader.rest()) > macro_tail_budget) {
         while (reader.next(token)) turtle.take(token);
         return;
     }
     for (const Token& kept : tail_commands(display.macro_tails, reader.rest())) turtle.take(kept);
+}
+
+MacroCost macro_cost(std::string_view text) {
+    MacroCost cost;
+    MacroReader reader(text);
+    bool blind = false;
+    for (Token token; reader.next(token);) {
+        const Command command = command_of(token);
+        if (command == Command::blind) blind = true;
+        if (command == Command::paint) ++cost.fills;
+        if (command < Command::blind || command == Command::move_to ||
+            command == Command::move_by) {
+            if (!blind) ++cost.strokes;
+            blind = false;
+        }
+        if (command == Command::move_dropped) blind = false;
+    }
+    return cost;
 }
 
 }  // namespace korvane

@@ -4,10 +4,10 @@
 //
 // Each line is one display operation under its own name with its arguments separated by blanks
 // (set_screen 9 1 0, locate 4 20, print_line "Hello", draw_circle 130 50 25 14, ...), or
-// "shot NAME.png", which saves what the display shows (and NAME.txt in text mode). Texts stand
-// in double quotes and may hold the characters as they look (░ ╔ ═) or \NNN codes. A # outside
-// a text starts a comment. A bad line stops the run with FILE:LINE: and status 2; a shot that
-// cannot be written with status 1.
+// "shot NAME.png", which saves what the display shows (and NAME.txt in text mode) in new files,
+// NAME-2.png and so on when the name is taken. Texts stand in double quotes and may hold the
+// characters as they look (░ ╔ ═) or \NNN codes. A # outside a text starts a comment. A bad line
+// stops the run with FILE:LINE: and status 2; a shot that cannot be written with status 1.
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -131,7 +131,12 @@ constexpr Command commands[] = {
     {"shot", "f",
      [](const Values& v) {
          std::string error;
-         save_shot(v[0].text, error);
+         const auto saved = save_shot(v[0].text, error);
+         // Shots never replace a file: one whose name is taken says where it went instead.
+         if (saved && *saved != std::filesystem::path(v[0].text)) {
+             std::fprintf(stderr, "sketch: %s is taken; the shot is saved as %s\n",
+                          v[0].text.c_str(), saved->c_str());
+         }
          return error;
      }},
 };

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "platform/headless/virtual_clock.h"
@@ -212,6 +213,15 @@ void release(const KeyChord& chord) {
     }
 }
 
+// Where a wait ends: a count near the top of the range waits as long as the counter can count,
+// instead of wrapping round and ending at once.
+template <typename Counter>
+Counter saturating_sum(Counter now, std::int64_t count) {
+    const auto rest = static_cast<std::uint64_t>(std::numeric_limits<Counter>::max() - now);
+    const auto step = static_cast<std::uint64_t>(count);
+    return step >= rest ? std::numeric_limits<Counter>::max() : now + static_cast<Counter>(step);
+}
+
 }  // namespace
 
 std::optional<KeyChord> parse_chord(std::string_view text) {
@@ -331,19 +341,24 @@ void ScriptRunner::run_command(const ScriptCommand& command, ScriptHost& host) {
             break;
         case Kind::polls:
             wait_ = &command;
-            wait_until_poll_ = polls_ + command.count;
+            wait_until_poll_ = saturating_sum(polls_, command.count);
             break;
         case Kind::frames:
             wait_ = &command;
             wait_started_ = polls_;
-            wait_until_frame_ = host.frames_shown() + static_cast<std::uint64_t>(command.count);
+            wait_until_frame_ = saturating_sum(host.frames_shown(), command.count);
             break;
         case Kind::shot: {
             std::string error;
-            if (!save_shot(command.file, error)) {
-                std::fprintf(stderr, "script:%d: cannot save the shot %s: %s\n", command.line,
-                             command.file.c_str(), error.c_str());
+            const auto saved = save_shot(command.file, error);
+            if (!saved) {
+                std::fprintf(stderr, "script:%d: %s\n", command.line, error.c_str());
                 end_program(1);
+            }
+            // A script names its shots itself; one that meets a name taken says where it went.
+            if (*saved != std::filesystem::path(command.file)) {
+                std::fprintf(stderr, "script:%d: %s is taken; the shot is saved as %s\n",
+                             command.line, command.file.c_str(), saved->c_str());
             }
             break;
         }

@@ -3,11 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <string>
 
 #include "platform/headless/headless_backend.h"
@@ -18,6 +16,7 @@
 #include "platform/program.h"
 #include "platform/program/data_directory.h"
 #include "platform/program/options.h"
+#include "platform/program/script_file.h"
 #include "platform/sdl/sdl_backend.h"
 
 #ifndef KORVANE_VERSION
@@ -38,11 +37,9 @@ constexpr int usage_status = 2;
 
 std::optional<Script> load_script(const ProgramInfo& info, const std::string& path) {
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) refuse(info, "cannot read the script " + path + ": " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    ParsedScript parsed = parse_script(text.str());
+    std::string text, error;
+    if (!read_script_file(path, text, error)) refuse(info, path + ": " + error);
+    ParsedScript parsed = parse_script(text);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "%s\n", parsed.error.c_str());
         std::exit(usage_status);

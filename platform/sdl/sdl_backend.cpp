@@ -15,6 +15,7 @@
 
 #include "platform/headless/virtual_clock.h"
 #include "platform/platform.h"
+#include "platform/sdl/display_loss.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/palette_conversion.h"
 #include "platform/sdl/picture_scaler.h"
@@ -145,6 +146,7 @@ bool SdlBackend::open(std::string& error) {
     // than a GL texture, above all where GL is rendered in software.
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        end_at_once_when_the_display_is_lost(settings_.program_name);
     }
     const int base_width = 640;
     const int base_height = settings_.square_pixels ? 350 : 480;
@@ -376,14 +378,14 @@ void SdlBackend::toggle_fullscreen() {
 void SdlBackend::save_screenshot() {
     const std::filesystem::path folder = pictures_folder().value_or(".");
     const std::filesystem::path path =
-        next_screenshot_path(folder, settings_.program_name, std::time(nullptr));
+        screenshot_path(folder, settings_.program_name, std::time(nullptr));
     std::string error;
-    if (save_shot(path, error)) {
+    if (const auto saved = save_shot(path, error)) {
         std::fprintf(stderr, "%s: screenshot saved as %s\n", settings_.program_name.c_str(),
-                     path.c_str());
+                     saved->c_str());
     } else {
-        std::fprintf(stderr, "%s: cannot save a screenshot as %s: %s\n",
-                     settings_.program_name.c_str(), path.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: no screenshot: %s\n", settings_.program_name.c_str(),
+                     error.c_str());
     }
 }
 

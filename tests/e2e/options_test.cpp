@@ -71,8 +71,9 @@ const BadCommandLine bad_command_lines[] = {
     {"--fps 30.5", "bad value '30.5' for --fps (0 to 1000)"},
     {"--script", "--script needs a value FILE"},
     {"--data=", "--data needs a non-empty value"},
-    {"--headless --script /no/such/script.txt",
-     "cannot read the script /no/such/script.txt: No such file or directory"},
+    {"--headless --script /no/such/script.txt", "/no/such/script.txt: No such file or directory"},
+    {"--headless --script /", "/: a folder, not a script"},
+    {"--headless --script /dev/zero", "/dev/zero: not a regular file"},
     {"--headless --sound-log /no/such/folder/sound.log",
      "cannot open the sound log /no/such/folder/sound.log: No such file or directory"},
 };
@@ -117,8 +118,28 @@ TEST(Script, QuitEndsAtOnceWithStatusZero) {
 TEST(Script, AShotThatCannotBeWrittenFailsNamingTheLine) {
     const RunResult run = run_headless("kestrum", "polls 1\nshot no/such/folder/a.png\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.starts_with("script:2: cannot save the shot no/such/folder/a.png: "))
+    EXPECT_TRUE(run.err.starts_with("script:2: cannot create no/such/folder/a.png: No such file or directory"))
         << run.err;
+}
+
+TEST(Script, AScriptLargerThanSixteenMebibytesIsRefused) {
+    const fs::path script = test_folder() / "huge.txt";
+    {
+        std::ofstream out(script, std::ios::binary);
+        const std::string line = "polls 1\n";
+        for (std::size_t size = 0; size <= 16 * 1024 * 1024; size += line.size()) out << line;
+    }
+    const RunResult run = run_command(program_path("kestrum") + " --headless --script " +
+                                      quoted(script));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.starts_with("kestrum: " + script.string() +
+                                    ": larger than 16 MiB; not a script\n"))
+        << run.err;
+    fs::resize_file(script, 16 * 1024 * 1024);
+    EXPECT_EQ(run_command(program_path("kestrum") + " --headless --script " + quoted(script))
+                  .status,
+              0)
+        << "a script of 16 MiB is taken";
 }
 
 RunResult run_fixture(const std::string& body, const std::string& script,

@@ -60,9 +60,22 @@ RunResult run_command(const std::string& command) {
     return result;
 }
 
+// Shots never replace a file, so the shots a script names are cleared away before it runs: a
+// test that runs several scripts shooting the same names reads each run's own.
+static void remove_shots_named_in(std::string_view script, const fs::path& folder) {
+    std::istringstream lines{std::string(script)};
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("shot ")) continue;
+        const fs::path shot = folder / line.substr(5);
+        fs::remove(shot);
+        fs::remove(fs::path(shot).replace_extension(".txt"));
+    }
+}
+
 RunResult run_headless(std::string_view program, std::string_view script,
                        const std::vector<std::string>& args) {
     const fs::path folder = test_folder();
+    remove_shots_named_in(script, folder);
     std::string command = quoted((fs::path(KORVANE_BUILD_DIR) / program).string());
     if (program != "sketch") {
         const fs::path script_path = folder / "script.txt";
