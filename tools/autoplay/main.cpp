@@ -17,8 +17,8 @@ using namespace korvane;
 
 constexpr std::string_view usage =
     "usage: autoplay [--mode NAME] [--hull 1-4] [--fps N] [--seed N] [--missions N]\n"
-    "                [--reaction SECONDS] [--hold SECONDS] [--limit SECONDS] [--data DIR]\n"
-    "                [--table FILE.md --plot FILE.png] [--jobs N]\n";
+    "                [--reaction SECONDS] [--hold SECONDS] [--speed-error SHARE] [--no-lead]\n"
+    "                [--limit SECONDS] [--data DIR] [--table FILE.md --plot FILE.png] [--jobs N]\n";
 
 std::filesystem::path data_beside_program() {
     std::error_code error;
@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
             settings.base.player.reaction_seconds = number_after(i, argc, argv);
         } else if (arg == "--hold") {
             settings.base.player.hold_seconds = number_after(i, argc, argv);
+        } else if (arg == "--speed-error") {
+            settings.base.player.speed_error = number_after(i, argc, argv);
+        } else if (arg == "--no-lead") {
+            settings.base.player.leads = false;
         } else if (arg == "--limit") {
             settings.base.limit_seconds = number_after(i, argc, argv);
         } else if (arg == "--jobs") {
@@ -81,7 +85,16 @@ int main(int argc, char** argv) {
     if (!table.empty()) {
         if (plot.empty()) bad_usage("--table needs --plot");
         const std::vector<CellFigures> cells = measure_all(settings);
-        std::ofstream(table) << pace_report(cells, settings,
+        std::vector<PlayerVariant> variants = player_variants(settings.base.player);
+        MeasureSettings variant_settings = settings;
+        variant_settings.hulls = {chosen_hull - 1};
+        variant_settings.paces.push_back(40);
+        variant_settings.paces.push_back(60);
+        for (PlayerVariant& v : variants) {
+            variant_settings.base.player = v.player;
+            v.cells = measure_all(variant_settings);
+        }
+        std::ofstream(table) << pace_report(cells, settings, variants,
                                             std::filesystem::path(plot).filename().string());
         std::string error;
         if (!draw_pace_plot(cells, plot, error)) {

@@ -13,27 +13,28 @@ namespace korvane {
 namespace {
 
 constexpr int mode_count = static_cast<int>(std::size(measured_modes));
-constexpr int hull_count = static_cast<int>(std::size(measured_hulls));
-constexpr int pace_count = static_cast<int>(std::size(measured_paces));
 
 std::string cell_line(const CellFigures& c) {
     std::ostringstream out;
-    out << c.mode << ' ' << c.hull << ' ' << c.pace << ' ' << c.missions << ' ' << c.completed
-        << ' ' << c.sunk << ' ' << c.captured << ' ' << c.unfinished << ' ' << c.median_seconds
-        << '\n';
+    out << c.mode << ' ' << c.hull << ' ' << c.fps << ' ' << c.missions << ' ' << c.completed << ' '
+        << c.sunk << ' ' << c.captured << ' ' << c.unfinished << ' ' << c.median_seconds << '\n';
     return out.str();
 }
 
 bool read_cell_line(std::istream& in, CellFigures& c) {
-    return static_cast<bool>(in >> c.mode >> c.hull >> c.pace >> c.missions >> c.completed >>
+    return static_cast<bool>(in >> c.mode >> c.hull >> c.fps >> c.missions >> c.completed >>
                              c.sunk >> c.captured >> c.unfinished >> c.median_seconds);
 }
 
 // A child plays every jobs-th cell from its first and writes each cell's figures as a line.
 void play_share(const MeasureSettings& settings, int first, int fd) {
-    for (int i = first; i < mode_count * hull_count * pace_count; i += settings.jobs) {
-        const CellFigures c = measure_cell(settings, i / (hull_count * pace_count),
-                                           i / pace_count % hull_count, i % pace_count);
+    const int hulls = static_cast<int>(settings.hulls.size());
+    const int paces = static_cast<int>(settings.paces.size());
+    for (int i = first; i < mode_count * hulls * paces; i += settings.jobs) {
+        const CellFigures c =
+            measure_cell(settings, i / (hulls * paces),
+                         settings.hulls[static_cast<std::size_t>(i / paces % hulls)],
+                         settings.paces[static_cast<std::size_t>(i % paces)]);
         const std::string line = cell_line(c);
         std::size_t written = 0;
         while (written < line.size()) {
@@ -53,12 +54,12 @@ float median(std::vector<float> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-CellFigures measure_cell(const MeasureSettings& settings, int mode, int hull, int pace) {
-    CellFigures c{.mode = mode, .hull = hull, .pace = pace};
+CellFigures measure_cell(const MeasureSettings& settings, int mode, int hull, int fps) {
+    CellFigures c{.mode = mode, .hull = hull, .fps = fps};
     MissionPlan plan = settings.base;
     plan.mode = std::string(measured_modes[mode]);
     plan.hull_setting = static_cast<float>(hull + 1);
-    plan.player.fps = static_cast<float>(measured_paces[pace]);
+    plan.player.fps = static_cast<float>(fps);
     std::vector<float> times;
     for (int seed = 1; seed <= settings.missions; ++seed) {
         plan.seed = seed;
@@ -116,27 +117,44 @@ std::vector<CellFigures> measure_all(const MeasureSettings& settings) {
     CellFigures c;
     while (read_cell_line(in, c)) cells.push_back(c);
     std::sort(cells.begin(), cells.end(), [](const CellFigures& a, const CellFigures& b) {
-        return std::tie(a.mode, a.hull, a.pace) < std::tie(b.mode, b.hull, b.pace);
+        return std::tie(a.mode, a.hull, a.fps) < std::tie(b.mode, b.hull, b.fps);
     });
     return cells;
 }
 
 int fastest_winnable_pace(const std::vector<CellFigures>& cells) {
     int fastest = 0;
-    for (int pace = 0; pace < pace_count; ++pace) {
-        bool every_mode = true;
-        int modes_seen = 0;
+    for (const CellFigures& candidate : cells) {
+        if (candidate.hull != chosen_hull - 1 || candidate.fps <= fastest) continue;
+        int modes_won = 0;
         for (const CellFigures& c : cells) {
-            if (c.hull != chosen_hull - 1 || c.pace != pace) continue;
-            ++modes_seen;
-            if (c.missions == 0 ||
-                static_cast<float>(c.completed) < chosen_share * static_cast<float>(c.missions)) {
-                every_mode = false;
+            if (c.hull == candidate.hull && c.fps == candidate.fps && c.missions > 0 &&
+                static_cast<float>(c.completed) >= chosen_share * static_cast<float>(c.missions)) {
+                ++modes_won;
             }
         }
-        if (every_mode && modes_seen == mode_count) fastest = measured_paces[pace];
+        if (modes_won == mode_count) fastest = candidate.fps;
     }
     return fastest;
+}
+
+std::vector<PlayerVariant> player_variants(const PlayerSettings& reference) {
+    std::vector<PlayerVariant> variants;
+    auto add = [&](std::string what, auto change) {
+        PlayerSettings player = reference;
+        change(player);
+        variants.push_back({std::move(what), player, {}});
+    };
+    add("the reference player", [](PlayerSettings&) {});
+    add("reacting in 150 ms", [](PlayerSettings& p) { p.reaction_seconds = 0.15f; });
+    add("reacting in 350 ms", [](PlayerSettings& p) { p.reaction_seconds = 0.35f; });
+    add("changing keys at any frame", [](PlayerSettings& p) { p.hold_seconds = 0; });
+    add("holding keys 150 ms", [](PlayerSettings& p) { p.hold_seconds = 0.15f; });
+    add("holding keys 200 ms", [](PlayerSettings& p) { p.hold_seconds = 0.2f; });
+    add("judging speeds exactly", [](PlayerSettings& p) { p.speed_error = 0; });
+    add("judging speeds 30 % off", [](PlayerSettings& p) { p.speed_error = 0.3f; });
+    add("not leading the units", [](PlayerSettings& p) { p.leads = false; });
+    return variants;
 }
 
 }  // namespace korvane

@@ -24,7 +24,7 @@ inline constexpr float chosen_share = 0.8f;
 struct CellFigures {
     int mode = 0;  // indices into the tables above
     int hull = 0;
-    int pace = 0;
+    int fps = 0;
     int missions = 0;
     int completed = 0;
     int sunk = 0;
@@ -37,12 +37,23 @@ struct MeasureSettings {
     int missions = 20;  // a cell's seeds are 1 ... missions
     int jobs = 1;       // processes playing cells side by side
     MissionPlan base;   // the player's reaction and hold, the limit, the data folder
+    std::vector<int> hulls = {0, 1, 2, 3};
+    std::vector<int> paces = {std::begin(measured_paces), std::end(measured_paces)};
 };
 
-// Every cell, mode by mode, hull by hull, pace by pace.
+// Every cell of every mode, with the settings' hulls and paces.
 std::vector<CellFigures> measure_all(const MeasureSettings& settings);
 // One cell's missions.
-CellFigures measure_cell(const MeasureSettings& settings, int mode, int hull, int pace);
+CellFigures measure_cell(const MeasureSettings& settings, int mode, int hull, int fps);
+
+// The same measure for another player: what it is, and its cells with the chosen hull.
+struct PlayerVariant {
+    std::string what;
+    PlayerSettings player;
+    std::vector<CellFigures> cells;
+};
+// The reference player with one setting changed at a time, and the player that does not lead.
+std::vector<PlayerVariant> player_variants(const PlayerSettings& reference);
 
 float median(std::vector<float> values);
 // The fastest pace at which every mode with the chosen hull is completed in the chosen share
@@ -51,6 +62,6 @@ int fastest_winnable_pace(const std::vector<CellFigures>& cells);
 
 // docs/pace.md: how it was measured, the table, the plot and the pace that follows.
 std::string pace_report(const std::vector<CellFigures>& cells, const MeasureSettings& settings,
-                        std::string_view plot_name);
+                        const std::vector<PlayerVariant>& variants, std::string_view plot_name);
 
 }  // namespace korvane

@@ -37,7 +37,9 @@ std::string outcome_name(Outcome outcome) {
 }
 
 MissionResult play_mission(const MissionPlan& plan) {
-    ReferencePlayer player(plan.player);
+    PlayerSettings settings = plan.player;
+    settings.seed = static_cast<std::uint64_t>(plan.seed);
+    ReferencePlayer player(settings);
     Machine& m = machine();
     auto backend = std::make_unique<PlayerHands>(player, plan.seed);
     PlayerHands& hands = *backend;
@@ -48,9 +50,9 @@ MissionResult play_mission(const MissionPlan& plan) {
     PlayerEyes eyes(player, hands);
 
     // The menu's own settings, but for the mode and the hull; the menu runs in text mode.
-    MenuSettings settings;
-    settings.hull_setting = plan.hull_setting;
-    MissionInputs inputs = mission_inputs(settings);
+    MenuSettings menu;
+    menu.hull_setting = plan.hull_setting;
+    MissionInputs inputs = mission_inputs(menu);
     inputs.mode_name = plan.mode;
     set_screen(0);
     MissionState s = start_values(inputs.mode_name, inputs.stage_number, inputs.sun_bearing,

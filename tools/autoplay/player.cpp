@@ -88,9 +88,12 @@ struct ReferencePlayer::Track {
     }
 };
 
-ReferencePlayer::ReferencePlayer(const PlayerSettings& settings) : settings_(settings) {
+ReferencePlayer::ReferencePlayer(const PlayerSettings& settings)
+    : settings_(settings), random_state_(settings.seed) {
     delay_ = 1 + static_cast<int>(std::lround(settings.reaction_seconds * settings.fps));
-    hold_ = std::max(1, static_cast<int>(std::lround(settings.hold_seconds * settings.fps)));
+    // A key changes only once the hold time has passed: in whole frames, rounded up (less a
+    // hair, so that 0.1 s at 10 frames a second is one frame).
+    hold_ = std::max(1, static_cast<int>(std::ceil(settings.hold_seconds * settings.fps - 1e-3f)));
     foresight_ =
         std::max(1, static_cast<int>(std::lround(settings.foresight_seconds * settings.fps)));
 }
@@ -100,12 +103,50 @@ void ReferencePlayer::see(const ScreenView& view) {
 }
 
 PlayerKey ReferencePlayer::choose_key() {
+    judge_new_sightings();
     const PlayerKey wanted = plan();
     const bool must_hold = !keys_.empty() && held_for_ < hold_;
     const PlayerKey key = must_hold ? keys_.back() : wanted;
     held_for_ = (!keys_.empty() && key == keys_.back()) ? held_for_ + 1 : 1;
     keys_.push_back(key);
     return key;
+}
+
+// Whether the shape of this slot in the view of frame j moves on from frame j - 1 as one unit
+// can, and by how much along its circle.
+bool ReferencePlayer::shape_moves_on(int j, std::size_t slot, double& step) const {
+    if (j < 1) return false;
+    const SeenPoint& later = views_[j].units[slot];
+    const SeenPoint& earlier = views_[j - 1].units[slot];
+    if (!later.drawn || !earlier.drawn) return false;
+    // The view of frame j already shows the turn of the key held in frame j - 1.
+    step = within_half_turn(direction_of(later) - direction_of(earlier) - turn_of(keys_[j - 1]));
+    return std::fabs(step) <= largest_step;
+}
+
+// A unit newly in sight: how fast the player takes it to be is its own judgement, off by a share
+// drawn afresh for every sighting.
+void ReferencePlayer::judge_new_sightings() {
+    const int seen = static_cast<int>(views_.size()) - 1 - delay_;
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        double step = 0;
+        if (seen >= 0 && views_[seen].units[slot].drawn && !shape_moves_on(seen, slot, step)) {
+            speed_judgement_[slot] = 1 + settings_.speed_error * normal_draw();
+        }
+    }
+}
+
+// A normal draw from the player's own generator (splitmix64 and Box-Muller), the same for a seed.
+double ReferencePlayer::normal_draw() {
+    auto uniform = [this] {
+        std::uint64_t z = (random_state_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        z ^= z >> 31;
+        return (static_cast<double>(z >> 11) + 0.5) / 9007199254740992.0;
+    };
+    const double u = uniform(), v = uniform();
+    return std::sqrt(-2 * std::log(u)) * std::cos(2 * std::numbers::pi * v);
 }
 
 // Follows the unit's shape back from the newest view it may use, while it stays on the screen
@@ -116,26 +157,42 @@ bool ReferencePlayer::unit_track(std::size_t slot, Track& track) const {
     if (seen < 1 || !views_[seen].units[slot].drawn) return false;
     double moved = 0;
     int frames = 0;
-    for (int j = seen; j > seen - motion_frames && j >= 1; --j) {
-        const SeenPoint& later = views_[j].units[slot];
-        const SeenPoint& earlier = views_[j - 1].units[slot];
-        if (!earlier.drawn) break;
-        // The view of frame j already shows the turn of the key held in frame j - 1.
-        const double step =
-            within_half_turn(direction_of(later) - direction_of(earlier) - turn_of(keys_[j - 1]));
-        if (std::fabs(step) > largest_step) break;
+    for (int j = seen; j > seen - motion_frames; --j) {
+        double step = 0;
+        if (!shape_moves_on(j, slot, step)) break;
         moved += step;
         ++frames;
     }
     if (frames == 0) return false;
     const SeenPoint& shape = views_[seen].units[slot];
-    track.motion = moved / frames;
+    // A player who does not lead the units aims at them where it saw them.
+    track.motion = settings_.leads ? moved / frames * speed_judgement_[slot] : 0;
     double turned = 0;
     for (int j = seen; j < now; ++j) turned += turn_of(keys_[j]);
     const double direction = direction_of(shape);
     track.height = (shape.y - 250) / std::sin(direction * degrees);
     track.direction = direction + track.motion * delay_ + turned;
     return true;
+}
+
+// The place on one axis, of the steps of 10 the aim can stand on, where a shot would hit the unit
+// at `target`, and which the aim reaches soonest with key presses a hand can make: a fresh press
+// moves the aim for at least the hold time, unless the key is down already or the aim stops at
+// its limit. -1 when there is none.
+int ReferencePlayer::aim_meeting(double target, int aim, int start, int low, int high,
+                                 PlayerKey lower, PlayerKey higher) const {
+    const int nearest = aim_step_towards(target, start, low, high);
+    int best = -1;
+    for (const int place : {nearest, nearest - 10, nearest + 10}) {
+        if (place < low || place > high || std::fabs(target - place) >= firing_margin) continue;
+        const int steps = std::abs(place - aim) / 10;
+        const PlayerKey key = place < aim ? lower : higher;
+        const bool held = !keys_.empty() && keys_.back() == key;
+        const bool pressable =
+            steps == 0 || steps >= hold_ || held || place == low || place == high;
+        if (pressable && (best < 0 || steps < std::abs(best - aim) / 10)) best = place;
+    }
+    return best;
 }
 
 PlayerKey ReferencePlayer::plan() const {
@@ -159,11 +216,11 @@ PlayerKey ReferencePlayer::plan() const {
         for (int t = 0; t <= foresight_ && t < best_time; ++t) {
             const double x = track.x_after(t), y = track.y_after(t);
             if (x <= 0 || x >= 640 || y >= 250) break;
-            const int gx = aim_step_towards(x, 320, 20, 620);
-            const int gy = aim_step_towards(y, 130, 20, 240);
+            const int gx = aim_meeting(x, aim_x, 320, 20, 620, PlayerKey::left, PlayerKey::right);
+            const int gy = aim_meeting(y, aim_y, 130, 20, 240, PlayerKey::up, PlayerKey::down);
+            if (gx < 0 || gy < 0) continue;
             const int moves = (std::abs(gx - aim_x) + std::abs(gy - aim_y)) / 10;
-            if (std::fabs(x - gx) < firing_margin && std::fabs(y - gy) < firing_margin &&
-                moves <= t) {
+            if (moves <= t) {
                 best_time = t;
                 goal_x = gx;
                 goal_y = gy;
@@ -178,7 +235,8 @@ PlayerKey ReferencePlayer::plan() const {
             near_y = aim_step_towards(track.y_after(delay_), 130, 20, 240);
         }
     }
-    if (best_time == 0) return PlayerKey::space;
+    if (!settings_.leads && views_[seen].lock_box) return PlayerKey::space;
+    if (settings_.leads && best_time == 0) return PlayerKey::space;
     if (best_time > foresight_) {
         if (!any_track) {
             const auto& units = views_[seen].units;

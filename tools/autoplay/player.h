@@ -20,6 +20,12 @@ struct PlayerSettings {
     float reaction_seconds = 0.25f;  // from a frame being shown to a key acting on it
     float hold_seconds = 0.1f;       // the shortest time a hand holds a key, or leaves it up
     float foresight_seconds = 2;     // how far ahead it plans to meet a unit
+    float speed_error = 0.1f;        // how far off its judgement of a unit's speed is, as a share
+    std::uint64_t seed = 1;          // for its misjudgements
+    // Leads the units: expects them where their motion takes them by the time its key acts, and
+    // fires when it expects the lock box to hold one. Without, it aims where it saw them and
+    // fires when it saw the lock box hold one.
+    bool leads = true;
 };
 
 class ReferencePlayer {
@@ -41,7 +47,12 @@ class ReferencePlayer {
     struct Track;  // what the player makes of one unit's shape
     PlayerKey plan() const;
     bool unit_track(std::size_t slot, Track& track) const;
+    bool shape_moves_on(int j, std::size_t slot, double& step) const;
+    void judge_new_sightings();
+    double normal_draw();
     PlayerKey turn_towards_blips() const;
+    int aim_meeting(double target, int aim, int start, int low, int high, PlayerKey lower,
+                    PlayerKey higher) const;
 
     PlayerSettings settings_;
     int delay_ = 1;
@@ -50,6 +61,8 @@ class ReferencePlayer {
     std::vector<ScreenView> views_;  // every view so far, frame 0 first
     std::vector<PlayerKey> keys_;    // the key held in each frame so far
     int held_for_ = 0;               // frames the current key (or none) has been held
+    std::array<double, 3> speed_judgement_{1, 1, 1};  // a unit's speed as the player takes it
+    std::uint64_t random_state_ = 0;
 };
 
 }  // namespace korvane

@@ -60,10 +60,13 @@ void draw_panel(const std::vector<CellFigures>& cells, int hull, int left, int t
         float last_x = 0, last_y = 0;
         bool first = true;
         for (const CellFigures& c : cells) {
-            if (c.hull != hull || c.mode != static_cast<int>(mode) || c.missions == 0) continue;
+            if (c.hull != hull || c.mode != static_cast<int>(mode) || c.missions == 0 ||
+                c.fps < slowest || c.fps > fastest) {
+                continue;
+            }
             const float share = static_cast<float>(c.completed) / static_cast<float>(c.missions);
             // Lines that meet are set a pixel apart, so each mode's stays in sight.
-            const float x = pace_x(left, measured_paces[c.pace]);
+            const float x = pace_x(left, c.fps);
             const float y = share_y(top, share) + static_cast<float>(mode) - 2.5f;
             const int colour = mode_colours[mode];
             fill_box(x - 1, y - 1, x + 1, y + 1, colour);
