@@ -94,10 +94,14 @@ int main(int argc, char** argv) {
             variant_settings.base.player = v.player;
             v.cells = measure_all(variant_settings);
         }
+        const std::filesystem::path players_plot = std::filesystem::path(plot).replace_filename(
+            std::filesystem::path(plot).stem().string() + "-players.png");
         std::ofstream(table) << pace_report(cells, settings, variants,
-                                            std::filesystem::path(plot).filename().string());
+                                            std::filesystem::path(plot).filename().string(),
+                                            players_plot.filename().string());
         std::string error;
-        if (!draw_pace_plot(cells, plot, error)) {
+        if (!draw_pace_plot(cells, plot, error) ||
+            !draw_player_plot(variants, players_plot, error)) {
             std::cerr << "autoplay: " << error << '\n';
             return 1;
         }

@@ -62,6 +62,7 @@ int fastest_winnable_pace(const std::vector<CellFigures>& cells);
 
 // docs/pace.md: how it was measured, the table, the plot and the pace that follows.
 std::string pace_report(const std::vector<CellFigures>& cells, const MeasureSettings& settings,
-                        const std::vector<PlayerVariant>& variants, std::string_view plot_name);
+                        const std::vector<PlayerVariant>& variants, std::string_view plot_name,
+                        std::string_view players_plot_name = {});
 
 }  // namespace korvane

@@ -260,11 +260,11 @@ PlayerKey ReferencePlayer::turn_towards_blips() const {
     const int now = static_cast<int>(views_.size()) - 1;
     const ScreenView& view = views_[now - delay_];
     double cx = 0, cy = 0;
-    const double middle_of_line[] = {120, 60};
+    const double bearing_at_heading_0[] = {120, 60};  // of the two view lines
     for (std::size_t i = 0; i < 2; ++i) {
         const SeenPoint& end = view.view_line_ends[i];
         const double bearing = std::atan2(-(end.y - 40) / 33.0, -(end.x - 50) / 45.0) / degrees;
-        const double heading = middle_of_line[i] - bearing;
+        const double heading = bearing_at_heading_0[i] - bearing;
         cx += std::cos(heading * degrees);
         cy += std::sin(heading * degrees);
     }

@@ -1,6 +1,7 @@
-// The pace plot, on a graphics page of the game's own display.
+// The pace plots, on a graphics page of the game's own display.
 #include "tools/autoplay/plot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -12,22 +13,30 @@ namespace korvane {
 namespace {
 
 constexpr int mode_colours[] = {9, 10, 11, 12, 13, 14};
-constexpr int panel_width = 256;
-constexpr int panel_height = 112;
-// Panel corners sit on the middles of text rows, so the labels beside them line up.
-constexpr int panel_left[] = {56, 360};
-constexpr int panel_top[] = {49, 203};
-constexpr int slowest = 10;
-constexpr int fastest = 30;
+constexpr int player_colours[] = {15, 10, 2, 11, 3, 13, 5, 14, 12, 9, 6};
 
-float pace_x(int left, int pace) {
-    return static_cast<float>(left) +
-           static_cast<float>((pace - slowest) * panel_width) / (fastest - slowest);
-}
+// A panel of shares (0 to 1 upwards) against paces. Its corners sit on the middles of text rows,
+// so the labels beside them line up.
+struct Panel {
+    int left, top, width, height;
+    int slowest, fastest;
 
-float share_y(int top, float share) {
-    return static_cast<float>(top) + (1 - share) * panel_height;
-}
+    float x_of(int fps) const {
+        return static_cast<float>(left) +
+               static_cast<float>((fps - slowest) * width) / static_cast<float>(fastest - slowest);
+    }
+    float y_of(float share) const {
+        return static_cast<float>(top) + (1 - share) * static_cast<float>(height);
+    }
+};
+
+// A line of points (pace, share) in one colour; `lift` sets lines that meet a pixel or two
+// apart, so that each stays in sight.
+struct Series {
+    int colour = 15;
+    float lift = 0;
+    std::vector<std::pair<int, float>> points;
+};
 
 // Text centred on a pixel column, in the text row whose cells cover pixel row y.
 void label(std::string_view text, float x, int y, int colour) {
@@ -41,52 +50,65 @@ void dotted_line(float x1, float x2, float y, int colour) {
     for (float x = x1; x < x2; x += 4) draw_line(x, y, x + 1, y, colour);
 }
 
-void draw_panel(const std::vector<CellFigures>& cells, int hull, int left, int top) {
-    const float right = static_cast<float>(left + panel_width);
-    const float bottom = static_cast<float>(top + panel_height);
-    label(measured_hulls[hull], static_cast<float>(left + panel_width / 2), top - 20, 15);
-    draw_box(static_cast<float>(left), static_cast<float>(top), right, bottom, 8);
-    draw_line(static_cast<float>(left), share_y(top, 0.5f), right, share_y(top, 0.5f), 8);
-    dotted_line(static_cast<float>(left), right, share_y(top, chosen_share), 7);
-    label("100", static_cast<float>(left - 20), top, 7);
-    label("50", static_cast<float>(left - 16), top + panel_height / 2, 7);
-    label("0", static_cast<float>(left - 12), top + panel_height, 7);
-    for (const int pace : measured_paces) {
-        const float x = pace_x(left, pace);
+void draw_axes(const Panel& p, std::string_view title, const std::vector<int>& ticks) {
+    const float left = static_cast<float>(p.left), right = static_cast<float>(p.left + p.width);
+    const float bottom = static_cast<float>(p.top + p.height);
+    label(title, static_cast<float>(p.left + p.width / 2), p.top - 20, 15);
+    draw_box(left, static_cast<float>(p.top), right, bottom, 8);
+    draw_line(left, p.y_of(0.5f), right, p.y_of(0.5f), 8);
+    dotted_line(left, right, p.y_of(chosen_share), 7);
+    label("100", left - 20, p.top, 7);
+    label("50", left - 16, p.top + p.height / 2, 7);
+    label("0", left - 12, p.top + p.height, 7);
+    for (const int fps : ticks) {
+        const float x = p.x_of(fps);
         draw_line(x, bottom, x, bottom + 3, 7);
-        if (pace != 12 && pace != 18) label(std::to_string(pace), x, top + panel_height + 10, 7);
+        label(std::to_string(fps), x, p.top + p.height + 10, 7);
     }
-    for (std::size_t mode = 0; mode < std::size(measured_modes); ++mode) {
-        float last_x = 0, last_y = 0;
-        bool first = true;
-        for (const CellFigures& c : cells) {
-            if (c.hull != hull || c.mode != static_cast<int>(mode) || c.missions == 0 ||
-                c.fps < slowest || c.fps > fastest) {
-                continue;
-            }
-            const float share = static_cast<float>(c.completed) / static_cast<float>(c.missions);
-            // Lines that meet are set a pixel apart, so each mode's stays in sight.
-            const float x = pace_x(left, c.fps);
-            const float y = share_y(top, share) + static_cast<float>(mode) - 2.5f;
-            const int colour = mode_colours[mode];
-            fill_box(x - 1, y - 1, x + 1, y + 1, colour);
-            if (!first) draw_line(last_x, last_y, x, y, colour);
-            first = false;
-            last_x = x;
-            last_y = y;
-        }
+}
+
+void draw_series(const Panel& p, const Series& s) {
+    bool first = true;
+    float last_x = 0, last_y = 0;
+    for (const auto& [fps, share] : s.points) {
+        if (fps < p.slowest || fps > p.fastest) continue;
+        const float x = p.x_of(fps), y = p.y_of(share) + s.lift;
+        fill_box(x - 1, y - 1, x + 1, y + 1, s.colour);
+        if (!first) draw_line(last_x, last_y, x, y, s.colour);
+        first = false;
+        last_x = x;
+        last_y = y;
     }
+}
+
+float completed_share(const CellFigures& c) {
+    return c.missions == 0 ? 0 : static_cast<float>(c.completed) / static_cast<float>(c.missions);
+}
+
+void begin_page(std::string_view title) {
+    set_screen(9);
+    clear_screen();
+    label(title, 320, 7, 15);
 }
 
 }  // namespace
 
 bool draw_pace_plot(const std::vector<CellFigures>& cells, const std::filesystem::path& png,
                     std::string& error) {
-    set_screen(9);
-    clear_screen();
-    label("Missions completed (%) against the pace (frames a second)", 320, 7, 15);
+    begin_page("Missions completed (%) against the pace (frames a second)");
+    const int lefts[] = {56, 360}, tops[] = {49, 203};
     for (int hull = 0; hull < static_cast<int>(std::size(measured_hulls)); ++hull) {
-        draw_panel(cells, hull, panel_left[hull % 2], panel_top[hull / 2]);
+        const Panel panel{lefts[hull % 2], tops[hull / 2], 256, 112, 10, 30};
+        draw_axes(panel, measured_hulls[hull], {10, 15, 20, 24, 30});
+        for (std::size_t mode = 0; mode < std::size(measured_modes); ++mode) {
+            Series s{mode_colours[mode], static_cast<float>(mode) - 2.5f, {}};
+            for (const CellFigures& c : cells) {
+                if (c.hull == hull && c.mode == static_cast<int>(mode)) {
+                    s.points.emplace_back(c.fps, completed_share(c));
+                }
+            }
+            draw_series(panel, s);
+        }
     }
     int column = 3;
     for (std::size_t mode = 0; mode < std::size(measured_modes); ++mode) {
@@ -97,6 +119,36 @@ bool draw_pace_plot(const std::vector<CellFigures>& cells, const std::filesystem
     }
     set_color(7);
     locate(25, column);
+    print_text("...  4 in 5");
+    return save_shot(png, error);
+}
+
+bool draw_player_plot(const std::vector<PlayerVariant>& variants, const std::filesystem::path& png,
+                      std::string& error) {
+    begin_page("Worst mode with Bronze: missions completed (%) against the pace");
+    const Panel panel{48, 49, 328, 252, 10, 60};
+    draw_axes(panel, "", {10, 20, 30, 40, 60});
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+        const int colour = player_colours[i % std::size(player_colours)];
+        Series s{colour, static_cast<float>(i) - 4, {}};
+        std::vector<int> paces;
+        for (const CellFigures& c : variants[i].cells) paces.push_back(c.fps);
+        std::sort(paces.begin(), paces.end());
+        paces.erase(std::unique(paces.begin(), paces.end()), paces.end());
+        for (const int fps : paces) {
+            float worst = 1;
+            for (const CellFigures& c : variants[i].cells) {
+                if (c.fps == fps) worst = std::min(worst, completed_share(c));
+            }
+            s.points.emplace_back(fps, worst);
+        }
+        draw_series(panel, s);
+        set_color(colour);
+        locate(5 + 2 * static_cast<int>(i), 51);
+        print_text(variants[i].what);
+    }
+    set_color(7);
+    locate(5 + 2 * static_cast<int>(variants.size()), 51);
     print_text("...  4 in 5");
     return save_shot(png, error);
 }

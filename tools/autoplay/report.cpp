@@ -92,7 +92,8 @@ void variant_grid(std::ostringstream& out, const std::vector<PlayerVariant>& var
 }  // namespace
 
 std::string pace_report(const std::vector<CellFigures>& cells, const MeasureSettings& settings,
-                        const std::vector<PlayerVariant>& variants, std::string_view plot_name) {
+                        const std::vector<PlayerVariant>& variants, std::string_view plot_name,
+                        std::string_view players_plot_name) {
     const MissionPlan& base = settings.base;
     const PlayerSettings& player = base.player;
     const int pace = fastest_winnable_pace(cells);
@@ -160,6 +161,10 @@ std::string pace_report(const std::vector<CellFigures>& cells, const MeasureSett
                "it saw them and fires when it saw the lock box hold one). Each cell is the share "
                "completed by the player's worst mode at that pace; the last column is the "
                "fastest pace at which every mode is completed in four missions of five.\n\n";
+        if (!players_plot_name.empty()) {
+            out << "![The worst mode's share completed against the pace, by player]("
+                << players_plot_name << ")\n\n";
+        }
         variant_grid(out, variants);
     }
     out << "## Every cell\n\n"
