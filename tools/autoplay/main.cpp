@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/machine.h"
 #include "tools/autoplay/measure.h"
 #include "tools/autoplay/plot.h"
 
@@ -42,6 +43,7 @@ float number_after(int& i, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    machine().program_name = "autoplay";
     MeasureSettings settings;
     settings.base.data = data_beside_program();
     std::string table, plot;
@@ -79,8 +81,15 @@ int main(int argc, char** argv) {
             bad_usage("unknown option '" + std::string(arg) + "'");
         }
     }
-    if (settings.base.player.fps <= 0 || settings.missions < 1)
+    if (settings.base.player.fps <= 0 || settings.missions < 1) {
         bad_usage("fps and missions must be positive");
+    }
+    if (settings.base.hull_setting < 1 || settings.base.hull_setting > 4) {
+        bad_usage("the hull is 1 (Wooden) to 4 (Titanium)");
+    }
+    if (!std::filesystem::exists(settings.base.data / "modes.kfs")) {
+        bad_usage("no modes.kfs in " + settings.base.data.string());
+    }
 
     if (!table.empty()) {
         if (plot.empty()) bad_usage("--table needs --plot");
