@@ -38,6 +38,18 @@ std::set<int> paces_of(const std::vector<CellFigures>& cells) {
     return paces;
 }
 
+// The share completed by the worst mode at this pace, as "n %", or "-" when none was measured.
+std::string worst_mode_share(const std::vector<CellFigures>& cells, int fps) {
+    const CellFigures* worst = nullptr;
+    for (const CellFigures& c : cells) {
+        if (c.fps != fps || c.missions == 0) continue;
+        if (worst == nullptr || c.completed * worst->missions < worst->completed * c.missions) {
+            worst = &c;
+        }
+    }
+    return worst == nullptr ? "-" : percent(worst->completed, worst->missions);
+}
+
 void grid_head(std::ostringstream& out, std::string_view first, const std::set<int>& paces,
                std::string_view last = {}) {
     out << "| " << first << " |";
@@ -71,19 +83,7 @@ void variant_grid(std::ostringstream& out, const std::vector<PlayerVariant>& var
     grid_head(out, "player", paces, "fastest pace");
     for (const PlayerVariant& v : variants) {
         out << "| " << v.what << " |";
-        for (const int fps : paces) {
-            int worst_completed = -1, worst_missions = 1;
-            for (const CellFigures& c : v.cells) {
-                if (c.fps != fps || c.missions == 0) continue;
-                if (worst_completed < 0 ||
-                    c.completed * worst_missions < worst_completed * c.missions) {
-                    worst_completed = c.completed;
-                    worst_missions = c.missions;
-                }
-            }
-            out << ' ' << (worst_completed < 0 ? "-" : percent(worst_completed, worst_missions))
-                << " |";
-        }
+        for (const int fps : paces) out << ' ' << worst_mode_share(v.cells, fps) << " |";
         out << ' ' << pace_text(fastest_winnable_pace(v.cells)) << " |\n";
     }
     out << '\n';
@@ -113,10 +113,11 @@ std::string pace_report(const std::vector<CellFigures>& cells, const MeasureSett
            "radar's blips and view lines, and the four bars; nothing else of the world. It acts "
            "on a frame "
         << number_text(player.reaction_seconds * 1000)
-        << " ms after that frame was shown (a human reaction; the keys are read before the frame "
-           "in hand is shown, so that is one frame more than "
+        << " ms after that frame was shown, a human reaction (a frame's keys are read before "
+           "that frame is shown, so a key acts on the view of 1 + "
         << number_text(player.reaction_seconds)
-        << " x the pace), remembers the keys it held itself, holds one key at a time and keeps "
+        << " x pace frames before, rounded), remembers the keys it held itself, holds one key at a "
+           "time and keeps "
            "each key down, or all keys up, for at least "
         << number_text(player.hold_seconds * 1000)
         << " ms, as a hand does. From a shape's last few places it judges the unit's direction "
@@ -141,7 +142,19 @@ std::string pace_report(const std::vector<CellFigures>& cells, const MeasureSett
                "a Bronze hull in at least four missions of five within "
             << limit << " is **" << pace
             << " frames a second**; that is the game's default, and `--fps` chooses any "
-               "other.\n\n";
+               "other.";
+        // How the same player fares at the next pace measured beyond it.
+        if (!variants.empty()) {
+            int next = 0;
+            for (const CellFigures& c : variants.front().cells) {
+                if (c.fps > pace && (next == 0 || c.fps < next)) next = c.fps;
+            }
+            if (next > 0) {
+                out << " At " << next << " frames a second its worst mode is completed in "
+                    << worst_mode_share(variants.front().cells, next) << " of its missions.";
+            }
+        }
+        out << "\n\n";
     } else {
         out << "At no measured pace does the reference player complete every mode with a Bronze "
                "hull in four missions of five within "
