@@ -2,6 +2,8 @@
 // writes the same table and plots again for the same settings.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -46,6 +48,26 @@ TEST(TableCommand, WritesEveryCellAndBothPlotsAndTheSameAgain) {
     const std::string again = std::regex_replace(
         read_text_file(folder / "again.md"), std::regex("again(-players)?\\.png"), "pace$1.png");
     EXPECT_TRUE(again == table) << "the second table differs from the first";
+}
+
+TEST(TableCommand, AWorldThatCannotBePlayedGivesNoTable) {
+    const auto folder = test_folder();
+    const std::filesystem::path world = folder / "world";
+    std::filesystem::create_directories(world);
+    for (const char* name : {"options.kfs", "escenari.kfs", "vehic.kfs"}) {
+        std::filesystem::copy_file(std::filesystem::path(KORVANE_SOURCE_DIR) / "data" / name,
+                                   world / name);
+    }
+    std::ofstream(world / "modes.kfs")
+        << "Defense\n1, 1, 1\n9, 95, 10, 70, 6, 200, 6, 300\n90, 10\n";
+    const RunResult run =
+        run_command(std::string(KORVANE_BUILD_DIR) + "/autoplay --data " + world.string() +
+                    " --missions 1 --jobs 2 --table " + (folder / "pace.md").string() + " --plot " +
+                    (folder / "pace.png").string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("modes.kfs: Input past end of file"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("a process playing the missions failed"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder / "pace.md")) << "no table with holes in it";
 }
 
 }  // namespace

@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
     if (!table.empty()) {
         if (plot.empty()) bad_usage("--table needs --plot");
         const std::vector<CellFigures> cells = measure_all(settings);
+        if (cells.empty()) {
+            std::cerr << "autoplay: a process playing the missions failed\n";
+            return 1;
+        }
         std::vector<PlayerVariant> variants = player_variants(settings.base.player);
         MeasureSettings variant_settings = settings;
         variant_settings.hulls = {chosen_hull - 1};
@@ -102,6 +106,10 @@ int main(int argc, char** argv) {
         for (PlayerVariant& v : variants) {
             variant_settings.base.player = v.player;
             v.cells = measure_all(variant_settings);
+            if (v.cells.empty()) {
+                std::cerr << "autoplay: a process playing the missions failed\n";
+                return 1;
+            }
         }
         const std::filesystem::path players_plot = std::filesystem::path(plot).replace_filename(
             std::filesystem::path(plot).stem().string() + "-players.png");

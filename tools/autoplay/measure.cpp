@@ -112,7 +112,15 @@ std::vector<CellFigures> measure_all(const MeasureSettings& settings) {
             text.append(buffer, static_cast<std::size_t>(n));
         close(fd);
     }
-    for (const pid_t pid : children) waitpid(pid, nullptr, 0);
+    bool all_played = true;
+    for (const pid_t pid : children) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            all_played = false;
+        }
+    }
+    // A share that failed would leave holes in the table: no table at all is the honest answer.
+    if (!all_played) return {};
     std::vector<CellFigures> cells;
     std::istringstream in(text);
     CellFigures c;

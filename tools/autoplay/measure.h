@@ -41,7 +41,7 @@ struct MeasureSettings {
     std::vector<int> paces = {std::begin(measured_paces), std::end(measured_paces)};
 };
 
-// Every cell of every mode, with the settings' hulls and paces.
+// Every cell of every mode, with the settings' hulls and paces; none when a process failed.
 std::vector<CellFigures> measure_all(const MeasureSettings& settings);
 // One cell's missions.
 CellFigures measure_cell(const MeasureSettings& settings, int mode, int hull, int fps);
