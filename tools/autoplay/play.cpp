@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "mission/setup.h"
 #include "platform/machine.h"
@@ -43,7 +44,8 @@ MissionResult play_mission(const MissionPlan& plan) {
     Machine& m = machine();
     auto backend = std::make_unique<PlayerHands>(player, plan.seed);
     PlayerHands& hands = *backend;
-    m.backend = std::move(backend);
+    // The player's hands are the machine's backend for this mission only.
+    std::unique_ptr<Backend> before = std::exchange(m.backend, std::move(backend));
     m.keyboard = {};
     m.files = {};
     m.files.data_directory = plan.data;
@@ -70,6 +72,7 @@ MissionResult play_mission(const MissionPlan& plan) {
     result.progress = s.progress;
     result.damage = s.damage;
     result.shots_fired = s.shots_fired;
+    m.backend = std::move(before);
     return result;
 }
 
