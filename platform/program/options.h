@@ -17,7 +17,7 @@ struct Options {
     int scale = 0;          // 0: the largest that fits the desktop
     bool fullscreen = false;
     bool square_pixels = false;
-    int fps = 30;  // 0: unpaced
+    int fps = 30;  // 0: unpaced; the fastest pace the reference player wins at, docs/pace.md
     bool help = false;
     bool version = false;
 };
