@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <system_error>
 #include <string_view>
 
 #include "platform/machine.h"
@@ -85,6 +87,16 @@ float completed_share(const CellFigures& c) {
     return c.missions == 0 ? 0 : static_cast<float>(c.completed) / static_cast<float>(c.missions);
 }
 
+// The plots are this tool's own output, made anew at every run: the old picture goes first, as
+// the shot would otherwise take the next free name beside it.
+bool save_plot(const std::filesystem::path& png, std::string& error) {
+    std::error_code ignored;
+    std::filesystem::remove(png, ignored);
+    const std::optional<std::filesystem::path> saved = save_shot(png, error);
+    if (saved && *saved != png) error = png.string() + ": taken while the plot was drawn";
+    return saved && *saved == png;
+}
+
 void begin_page(std::string_view title) {
     set_screen(9);
     clear_screen();
@@ -120,7 +132,7 @@ bool draw_pace_plot(const std::vector<CellFigures>& cells, const std::filesystem
     set_color(7);
     locate(25, column);
     print_text("...  4 in 5");
-    return save_shot(png, error);
+    return save_plot(png, error);
 }
 
 bool draw_player_plot(const std::vector<PlayerVariant>& variants, const std::filesystem::path& png,
@@ -150,7 +162,7 @@ bool draw_player_plot(const std::vector<PlayerVariant>& variants, const std::fil
     set_color(7);
     locate(5 + 2 * static_cast<int>(variants.size()), 51);
     print_text("...  4 in 5");
-    return save_shot(png, error);
+    return save_plot(png, error);
 }
 
 }  // namespace korvane
