@@ -18,6 +18,7 @@
 #include "platform/program.h"
 #include "platform/program/data_directory.h"
 #include "platform/program/options.h"
+#include "platform/program/recording.h"
 #include "platform/sdl/sdl_backend.h"
 
 #ifndef KORVANE_VERSION
@@ -85,6 +86,27 @@ std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& op
     return backend;
 }
 
+// A recording replays only on the program, version and world it was made with; a new one is
+// started before the first screen.
+void check_and_start_recording(const ProgramInfo& info, const Options& options) {
+    Machine& m = machine();
+    const bool replaying = !options.script.empty() && is_recording(options.script);
+    if (!replaying && options.record.empty()) return;
+    const RecordingOrigin here{std::string(info.name), KORVANE_VERSION, options.fps,
+                               world_hash(m.files.data_directory, info.data_files)};
+    if (replaying) {
+        const std::string refusal = replay_refusal(options.script, here);
+        if (!refusal.empty()) {
+            std::fprintf(stderr, "%s: %s\n", std::string(info.name).c_str(), refusal.c_str());
+            std::exit(usage_status);
+        }
+    }
+    if (options.record.empty()) return;
+    std::string error;
+    m.recorder = start_recording(options.record, here, error);
+    if (!m.recorder) refuse(info, "cannot create the recording " + options.record + ": " + error);
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
@@ -113,6 +135,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
         m.files.data_directory =
             find_data_directory(info.data_files, data_search_from_environment());
     }
+    check_and_start_recording(info, options);
     m.backend = make_backend(info, options, std::move(script), std::move(sound_log));
     body();
     end_program(0);

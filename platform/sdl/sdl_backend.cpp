@@ -381,6 +381,8 @@ void SdlBackend::save_screenshot() {
     if (save_shot(path, error)) {
         std::fprintf(stderr, "%s: screenshot saved as %s\n", settings_.program_name.c_str(),
                      path.c_str());
+        // A recording's replay saves the same picture under the same name, in its own folder.
+        if (machine().recorder) machine().recorder->shot_saved(path.filename().string());
     } else {
         std::fprintf(stderr, "%s: cannot save a screenshot as %s: %s\n",
                      settings_.program_name.c_str(), path.c_str(), error.c_str());
