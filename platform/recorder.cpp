@@ -108,12 +108,12 @@ void ScriptRecorder::poll_begins() {
     ++polls_;
     in_poll_ = true;
     if (!later_.empty()) {
-        move_to(polls_);
+        move_to(polls_, later_.front());
         for (const std::string& line : later_) write(line);
         later_.clear();
     } else if (polls_ > written_poll_ &&
                std::chrono::steady_clock::now() - last_written_ >= poll_count_interval) {
-        move_to(polls_);
+        move_to(polls_, {});
     }
 }
 
@@ -191,7 +191,7 @@ void ScriptRecorder::session_ends() {
     complete_press();
     note_here("quit");
     if (!later_.empty()) {
-        move_to(polls_ + 1);
+        move_to(polls_ + 1, later_.front());
         for (const std::string& line : later_) write(line);
         later_.clear();
     }
@@ -204,16 +204,21 @@ void ScriptRecorder::note(std::string line, bool next_poll) {
         later_.push_back(std::move(line));
         return;
     }
-    move_to(polls_);
+    move_to(polls_, line);
     write(line);
 }
 
 // The start's commands run before the first poll and the first poll's without a wait, so the
 // count from the start is one short.
-void ScriptRecorder::move_to(std::int64_t poll) {
+void ScriptRecorder::move_to(std::int64_t poll, std::string_view first_line) {
     if (poll <= written_poll_) return;
     const std::int64_t count = written_poll_ == 0 ? poll - 1 : poll - written_poll_;
     written_poll_ = poll;
+    // A clock or date of the first poll, or what may follow (first_line empty), needs its
+    // "polls 0" all the same, or the start would take it for one of its own.
+    const bool clock_or_date =
+        first_line.empty() || first_line.starts_with("clock ") || first_line.starts_with("date ");
+    if (count == 0 && !clock_or_date) return;
     write("polls " + std::to_string(count));
 }
 

@@ -47,7 +47,7 @@ class ScriptRecorder : public Recorder {
     void note(std::string line, bool next_poll);
     void note_here(std::string line) { note(std::move(line), !in_poll_); }
     void complete_press();
-    void move_to(std::int64_t poll);
+    void move_to(std::int64_t poll, std::string_view first_line);
     void write(std::string_view text);
 
     int fd_;

@@ -122,9 +122,9 @@ class Recording : public ::testing::Test {
                                std::size_t shots_expected) {
         const fs::path recording = window_folder / "rec.txt";
         const fs::path replay = folder("replay-" + window_folder.filename().string());
-        const RunResult run = run_command("cd '" + replay.string() + "' && '" +
-                                          build_path(program) + "' --headless --script '" +
-                                          recording.string() + "'");
+        const RunResult run =
+            run_command("cd '" + replay.string() + "' && '" + build_path(program) +
+                        "' --headless --script '" + recording.string() + "'");
         EXPECT_EQ(run.status, 0) << run.err << read_text_file(recording);
         const std::vector<std::string> shots = shots_in(recording);
         EXPECT_EQ(shots.size(), shots_expected) << read_text_file(recording);
