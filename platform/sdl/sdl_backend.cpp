@@ -124,7 +124,7 @@ class SdlBackend : public Backend, public ScriptHost {
     Seconds frame_period_{0};
     Clock::time_point next_frame_{};
     std::optional<VirtualClock> scripted_clock_;
-    Clock::time_point scripted_from_{};
+    std::optional<Clock::time_point> scripted_from_;  // none until the program reads it
     bool open_ = false;
 };
 
@@ -281,18 +281,20 @@ void SdlBackend::wait_until(Clock::time_point deadline) {
 
 LocalTime SdlBackend::local_time() {
     if (!scripted_clock_) return real_local_time();
+    if (!scripted_from_) scripted_from_ = Clock::now();
     VirtualClock clock = *scripted_clock_;
-    clock.advance(Seconds(Clock::now() - scripted_from_).count());
+    clock.advance(Seconds(Clock::now() - *scripted_from_).count());
     return clock.now();
 }
 
-// A script's clock and date in a window run on in real time from where the script set them.
+// A script's clock and date in a window run on in real time from the program's first reading
+// after the script set them, which reads them exactly as set, as a recording's replay needs.
 VirtualClock& SdlBackend::scripted_clock() {
     const LocalTime now = local_time();
     scripted_clock_.emplace();
     scripted_clock_->set_date(now.year, now.month, now.day);
     scripted_clock_->set_time_of_day(now.seconds);
-    scripted_from_ = Clock::now();
+    scripted_from_.reset();
     return *scripted_clock_;
 }
 

@@ -139,6 +139,22 @@ class Recording : public ::testing::Test {
         }
     }
 
+    // Plays the recording in a window as a demo: at its own pace it comes to the same pictures.
+    void expect_demo_matches(const fs::path& window_folder) {
+        const fs::path demo = folder("demo-" + window_folder.filename().string());
+        Process shown(
+            {build_path("kestrum"), "--scale", "1", "--script",
+             (window_folder / "rec.txt").string()},
+            {{"DISPLAY", x_->display()}, {"HOME", demo.string()}, {"SDL_AUDIODRIVER", "dummy"}},
+            demo);
+        EXPECT_EQ(shown.wait_for(20s), 0) << "the recording's quit ends the demo\n" << shown.err();
+        for (const std::string& name : shots_in(window_folder / "rec.txt")) {
+            const PngImage window = load_png(window_folder / name);
+            EXPECT_EQ(window.width, 640) << name;
+            EXPECT_TRUE(load_png(demo / name).rgb == window.rgb) << name << " differs in the demo";
+        }
+    }
+
     std::optional<XServer> x_;
 };
 
@@ -212,6 +228,7 @@ TEST_F(Recording, ASessionEndedByClosingTheWindowReplaysToItsEnd) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "quit") << "the close is the recording's end";
     expect_replay_matches("kestrum", played, 1);
+    expect_demo_matches(played);
 }
 
 TEST_F(Recording, ARecordingCutShortByAKillStillReplays) {
