@@ -243,6 +243,8 @@ TEST_F(Recording, ARecordingCutShortByAKillStillReplays) {
     down(id, "Down");
     down(id, "space");
     std::this_thread::sleep_for(some_moment(200, 400));
+    up(id, "space");
+    up(id, "Down");
     screenshot(id, *game);
     // Long enough for the polls since the last key to be written down.
     std::this_thread::sleep_for(1500ms);
