@@ -86,25 +86,30 @@ std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& op
     return backend;
 }
 
-// A recording replays only on the program, version and world it was made with; a new one is
-// started before the first screen.
-void check_and_start_recording(const ProgramInfo& info, const Options& options) {
-    Machine& m = machine();
-    const bool replaying = !options.script.empty() && is_recording(options.script);
-    if (!replaying && options.record.empty()) return;
-    const RecordingOrigin here{std::string(info.name), KORVANE_VERSION, options.fps,
-                               world_hash(m.files.data_directory, info.data_files)};
-    if (replaying) {
-        const std::string refusal = replay_refusal(options.script, here);
-        if (!refusal.empty()) {
-            std::fprintf(stderr, "%s: %s\n", std::string(info.name).c_str(), refusal.c_str());
-            std::exit(usage_status);
-        }
-    }
+RecordingOrigin this_run(const ProgramInfo& info, const Options& options) {
+    return {std::string(info.name), KORVANE_VERSION, options.fps,
+            world_hash(machine().files.data_directory, info.data_files)};
+}
+
+// A recording replays only on the program, version and world it was made with, and is refused
+// before any window opens.
+void refuse_a_foreign_recording(const ProgramInfo& info, const Options& options) {
+    if (options.script.empty() || !is_recording(options.script)) return;
+    const std::string refusal = replay_refusal(options.script, this_run(info, options));
+    if (refusal.empty()) return;
+    std::fprintf(stderr, "%s: %s\n", std::string(info.name).c_str(), refusal.c_str());
+    std::exit(usage_status);
+}
+
+// A new recording starts once the window is open, so a window that fails leaves no file behind,
+// and before the first screen.
+void start_recording_if_asked(const ProgramInfo& info, const Options& options) {
     if (options.record.empty()) return;
     std::string error;
-    m.recorder = start_recording(options.record, here, error);
-    if (!m.recorder) refuse(info, "cannot create the recording " + options.record + ": " + error);
+    machine().recorder = start_recording(options.record, this_run(info, options), error);
+    if (!machine().recorder) {
+        refuse(info, "cannot create the recording " + options.record + ": " + error);
+    }
 }
 
 }  // namespace
@@ -135,8 +140,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
         m.files.data_directory =
             find_data_directory(info.data_files, data_search_from_environment());
     }
-    check_and_start_recording(info, options);
+    refuse_a_foreign_recording(info, options);
     m.backend = make_backend(info, options, std::move(script), std::move(sound_log));
+    start_recording_if_asked(info, options);
     body();
     end_program(0);
 }
