@@ -209,26 +209,34 @@ TEST_F(Recording, AWholeSessionReplaysWithTheWindowsScreenshots) {
     expect_replay_matches("kestrum", played, 7);
 }
 
-TEST_F(Recording, ASessionEndedByClosingTheWindowReplaysToItsEnd) {
+// The window's close (what a window manager's close button sends) and Ctrl+Break end the
+// program at once, in the middle of a mission with a key held: the recording ends there too.
+TEST_F(Recording, ASessionEndedByClosingTheWindowOrCtrlBreakReplaysToItsEnd) {
     const std::string close_window = build_path("close_window");
     if (!fs::exists(close_window)) GTEST_SKIP() << "close_window was not built (no X11)";
-    const fs::path played = folder("closed");
-    auto game = start("kestrum", played);
-    const std::string id = x_->window("Korvane");
-    ASSERT_FALSE(id.empty()) << game->err();
-    std::this_thread::sleep_for(some_moment(100, 400));
-    keys(id, "Return a");
-    std::this_thread::sleep_for(400ms);
-    down(id, "Right");
-    std::this_thread::sleep_for(some_moment(200, 400));
-    screenshot(id, *game);
-    EXPECT_EQ(x_->x("'" + close_window + "' " + id).status, 0);
-    ASSERT_EQ(game->wait_for(5s), 0) << game->err();
-    const std::vector<std::string> lines = lines_of(read_text_file(played / "rec.txt"));
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "quit") << "the close is the recording's end";
-    expect_replay_matches("kestrum", played, 1);
-    expect_demo_matches(played);
+    for (const bool closed : {true, false}) {
+        const fs::path played = folder(closed ? "closed" : "ctrl-break");
+        auto game = start("kestrum", played);
+        const std::string id = x_->window("Korvane");
+        ASSERT_FALSE(id.empty()) << game->err();
+        std::this_thread::sleep_for(some_moment(100, 400));
+        keys(id, "Return a");
+        std::this_thread::sleep_for(400ms);
+        down(id, "Right");
+        std::this_thread::sleep_for(some_moment(200, 400));
+        screenshot(id, *game);
+        if (closed) {
+            EXPECT_EQ(x_->x("'" + close_window + "' " + id).status, 0);
+        } else {
+            keys_ending_the_program(id, "ctrl+Pause");
+        }
+        ASSERT_EQ(game->wait_for(5s), 0) << game->err();
+        const std::vector<std::string> lines = lines_of(read_text_file(played / "rec.txt"));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "quit") << played << ": the end is the recording's end";
+        expect_replay_matches("kestrum", played, 1);
+        if (closed) expect_demo_matches(played);
+    }
 }
 
 TEST_F(Recording, ARecordingCutShortByAKillStillReplays) {
