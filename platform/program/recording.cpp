@@ -34,14 +34,6 @@ std::string hex64(std::uint64_t value) {
     return std::string(16 - (end - text), '0') + std::string(text, end);
 }
 
-std::string first_line_of(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
 std::string describe(const RecordingOrigin& origin) {
     return origin.program + " " + origin.version;
 }
@@ -104,15 +96,16 @@ std::optional<RecordingOrigin> read_recording_header(std::string_view first_line
     return origin;
 }
 
-bool is_recording(const std::filesystem::path& path) {
-    return first_line_of(path).starts_with(header_start);
+bool is_recording(std::string_view first_line) {
+    return first_line.starts_with(header_start);
 }
 
-std::string replay_refusal(const std::filesystem::path& path, const RecordingOrigin& here) {
-    const std::string first_line = first_line_of(path);
-    if (!first_line.starts_with(header_start)) return {};
+std::string replay_refusal(std::string_view script_name, std::string_view first_line,
+                           const RecordingOrigin& here) {
+    if (first_line.ends_with('\r')) first_line.remove_suffix(1);
+    if (!is_recording(first_line)) return {};
     const std::optional<RecordingOrigin> made = read_recording_header(first_line);
-    const std::string name = path.string();
+    const std::string name(script_name);
     if (!made) return "the first line of the recording " + name + " is damaged";
     if (made->program != here.program) {
         return name + " is a recording of " + made->program + ", not of " + here.program;

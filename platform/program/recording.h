@@ -30,10 +30,11 @@ std::uint64_t world_hash(const std::filesystem::path& folder,
 std::string recording_header(const RecordingOrigin& origin);
 std::optional<RecordingOrigin> read_recording_header(std::string_view first_line);
 
-// Whether the script in `path` is a recording, by its first line.
-bool is_recording(const std::filesystem::path& path);
-// Why the recording in `path` may not be replayed here, or "" when it may.
-std::string replay_refusal(const std::filesystem::path& path, const RecordingOrigin& here);
+// Whether a script is a recording, by its first line.
+bool is_recording(std::string_view first_line);
+// Why the recording `name` with this first line may not be replayed here, or "" when it may.
+std::string replay_refusal(std::string_view name, std::string_view first_line,
+                           const RecordingOrigin& here);
 
 // Creates the recording at `path`, which must not exist yet; null with the reason in `error`.
 std::unique_ptr<Recorder> start_recording(const std::filesystem::path& path,

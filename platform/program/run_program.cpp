@@ -37,13 +37,16 @@ constexpr int usage_status = 2;
     std::exit(usage_status);
 }
 
-std::optional<Script> load_script(const ProgramInfo& info, const std::string& path) {
+std::optional<Script> load_script(const ProgramInfo& info, const std::string& path,
+                                  std::string& first_line) {
     if (path.empty()) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) refuse(info, "cannot read the script " + path + ": " + std::strerror(errno));
     std::ostringstream text;
     text << in.rdbuf();
-    ParsedScript parsed = parse_script(text.str());
+    const std::string whole = text.str();
+    first_line = whole.substr(0, whole.find('\n'));
+    ParsedScript parsed = parse_script(whole);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "%s\n", parsed.error.c_str());
         std::exit(usage_status);
@@ -93,9 +96,10 @@ RecordingOrigin this_run(const ProgramInfo& info, const Options& options) {
 
 // A recording replays only on the program, version and world it was made with, and is refused
 // before any window opens.
-void refuse_a_foreign_recording(const ProgramInfo& info, const Options& options) {
-    if (options.script.empty() || !is_recording(options.script)) return;
-    const std::string refusal = replay_refusal(options.script, this_run(info, options));
+void refuse_a_foreign_recording(const ProgramInfo& info, const Options& options,
+                                std::string_view first_line) {
+    if (!is_recording(first_line)) return;
+    const std::string refusal = replay_refusal(options.script, first_line, this_run(info, options));
     if (refusal.empty()) return;
     std::fprintf(stderr, "%s: %s\n", std::string(info.name).c_str(), refusal.c_str());
     std::exit(usage_status);
@@ -130,7 +134,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
         std::printf("%s %s\n", std::string(info.name).c_str(), KORVANE_VERSION);
         return 0;
     }
-    std::optional<Script> script = load_script(info, options.script);
+    std::string script_first_line;
+    std::optional<Script> script = load_script(info, options.script, script_first_line);
     std::unique_ptr<SoundLog> sound_log = open_sound_log(info, options.sound_log);
 
     fill_rom_from_firmware(m.rom);
@@ -140,7 +145,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
         m.files.data_directory =
             find_data_directory(info.data_files, data_search_from_environment());
     }
-    refuse_a_foreign_recording(info, options);
+    refuse_a_foreign_recording(info, options, script_first_line);
     m.backend = make_backend(info, options, std::move(script), std::move(sound_log));
     start_recording_if_asked(info, options);
     body();
