@@ -53,6 +53,7 @@ void end_program(int status) {
     if (m.ending_status >= 0) end_at_once(m.ending_status);
     // The system keeps only the low byte of a status anyway.
     m.ending_status = status & 0xFF;
+    if (m.recorder) m.recorder->session_ends();
     if (m.backend) m.backend->shut_down();
     std::exit(m.ending_status);
 }

@@ -199,6 +199,26 @@ class Backend {
     virtual void shut_down() = 0;
 };
 
+// Hears of everything a program takes from outside, in the order it comes in, to write it down as
+// a key script that plays the session again (--record). Keys that come in during a keyboard
+// poll's event delivery are the ones that poll sees; keys that come in between polls (during a
+// frame's pacing, a tone or a sleep) are first seen by the next poll.
+class Recorder {
+  public:
+    virtual ~Recorder() = default;
+    virtual void poll_begins() = 0;  // poll_key, before the backend delivers its events
+    virtual void poll_ends() = 0;    // poll_key, once they are delivered
+    virtual void key_pressed(std::uint8_t make_code) = 0;
+    virtual void key_released(std::uint8_t make_code) = 0;
+    virtual void key_text(const std::string& text) = 0;  // a text the queue took
+    virtual void clock_read(double seconds) = 0;         // timer_seconds, time_text
+    virtual void date_read(int year, int month, int day) = 0;
+    virtual void rom_read(int offset, std::uint8_t value) = 0;
+    virtual void shot_saved(const std::string& name) = 0;
+    // The program is ending: by itself, or made to (the window closed, Ctrl+Break).
+    virtual void session_ends() = 0;
+};
+
 struct Machine {
     DisplayState display;
     KeyboardState keyboard;
@@ -207,6 +227,7 @@ struct Machine {
     std::array<std::uint8_t, 0x10000> rom{};  // segment F000
     std::string program_name = "kestrum";
     std::unique_ptr<Backend> backend;  // never null once a program or test has installed one
+    std::unique_ptr<Recorder> recorder;  // null unless the session is being recorded
     int ending_status = -1;  // once the program is on its way out, the status it ends with
 };
 

@@ -21,11 +21,14 @@ struct CommandName {
     Kind kind;
 };
 
+// Recordings also need down (a key that went down without its text) and text (a text queued on
+// its own, as a window's keyboard layout types it, in hex bytes).
 constexpr CommandName command_names[] = {
     {"press", Kind::press}, {"release", Kind::release}, {"tap", Kind::tap},
     {"type", Kind::tap},    {"polls", Kind::polls},     {"frames", Kind::frames},
     {"shot", Kind::shot},   {"clock", Kind::clock},     {"date", Kind::date},
-    {"rom", Kind::rom},     {"quit", Kind::quit},
+    {"rom", Kind::rom},     {"quit", Kind::quit},       {"down", Kind::down},
+    {"text", Kind::text},
 };
 
 struct ModifierKey {
@@ -97,6 +100,7 @@ std::string parse_arguments(std::string_view word, std::string_view rest, Script
     switch (command.kind) {
         case Kind::press:
         case Kind::release:
+        case Kind::down:
         case Kind::tap: {
             if (word == "type") {
                 if (rest.empty()) return "type needs a text";
@@ -114,6 +118,9 @@ std::string parse_arguments(std::string_view word, std::string_view rest, Script
             if (!rest.empty()) return "unexpected " + quoted(rest);
             const auto chord = parse_chord(name);
             if (!chord) return "unknown key " + quoted(name);
+            if (command.kind == Kind::down && chord->modifiers != 0) {
+                return "down takes a key alone, not " + quoted(name);
+            }
             command.chord = *chord;
             break;
         }
@@ -128,6 +135,19 @@ std::string parse_arguments(std::string_view word, std::string_view rest, Script
             if (!rest.empty()) return "unexpected " + quoted(rest);
             break;
         }
+        case Kind::text: {
+            rest = without_comment(rest);
+            while (!rest.empty()) {
+                const std::string_view byte = next_word(rest);
+                int value = 0;
+                if (byte.size() != 2 || !parse_whole(byte, value, 16)) {
+                    return "bad text byte " + quoted(byte) + " (00 to FF)";
+                }
+                command.text += static_cast<char>(value);
+            }
+            if (command.text.empty()) return "text needs its bytes in hex";
+            break;
+        }
         case Kind::shot:
             rest = without_comment(rest);
             if (rest.empty()) return "shot needs a file name";
@@ -135,8 +155,19 @@ std::string parse_arguments(std::string_view word, std::string_view rest, Script
             break;
         case Kind::clock: {
             rest = without_comment(rest);
-            const std::string_view time = next_word(rest);
+            std::string_view time = next_word(rest);
             int hours = 0, minutes = 0, seconds = 0;
+            // A recording gives the fraction of a second its clock was read at.
+            if (time.size() > 9 && time[8] == '.') {
+                const std::string fraction = "0" + std::string(time.substr(8));
+                const auto [end, error] = std::from_chars(
+                    fraction.data(), fraction.data() + fraction.size(), command.fraction);
+                if (error != std::errc() || end != fraction.data() + fraction.size() ||
+                    fraction.find_first_not_of("0123456789", 2) != std::string::npos) {
+                    return "clock needs a time HH:MM:SS, not " + quoted(time);
+                }
+                time = time.substr(0, 8);
+            }
             if (time.size() != 8 || time[2] != ':' || time[5] != ':' ||
                 !parse_whole(time.substr(0, 2), hours) ||
                 !parse_whole(time.substr(3, 2), minutes) ||
@@ -334,6 +365,13 @@ void ScriptRunner::run_command(const ScriptCommand& command, ScriptHost& host) {
             release_tapped();
             release(command.chord);
             break;
+        case Kind::down:
+            release_tapped();
+            key_pressed(command.chord.key->make);
+            break;
+        case Kind::text:
+            queue_key_text(command.text);
+            break;
         case Kind::tap:
             release_tapped();
             press(command.chord);
@@ -360,10 +398,11 @@ void ScriptRunner::run_command(const ScriptCommand& command, ScriptHost& host) {
                 std::fprintf(stderr, "script:%d: %s is taken; the shot is saved as %s\n",
                              command.line, command.file.c_str(), saved->c_str());
             }
+            if (machine().recorder) machine().recorder->shot_saved(saved->string());
             break;
         }
         case Kind::clock:
-            host.set_time_of_day(static_cast<double>(command.count));
+            host.set_time_of_day(static_cast<double>(command.count) + command.fraction);
             break;
         case Kind::date:
             host.set_date(command.year, command.month, command.day);

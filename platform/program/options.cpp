@@ -19,6 +19,7 @@ constexpr OptionForm option_forms[] = {
     {"--script", "FILE", "take keys and commands from a key script"},
     {"--sound-log", "FILE", "append a line FREQUENCY TICKS to FILE for every tone"},
     {"--data", "DIR", "read the data files from DIR"},
+    {"--record", "FILE", "write the session to a new FILE as a key script that replays it"},
     {"--scale", "N", "make the window N times 640x480 (1 to 16)"},
     {"--fullscreen", "", "start full-screen (Alt+Enter switches)"},
     {"--square-pixels", "", "show 640x350 with square pixels instead of at 4:3"},
@@ -43,7 +44,9 @@ std::string apply(std::string_view name, std::string_view value, Options& option
     if (name == "--script") options.script = value;
     if (name == "--sound-log") options.sound_log = value;
     if (name == "--data") options.data = value;
-    if ((name == "--script" || name == "--sound-log" || name == "--data") && value.empty()) {
+    if (name == "--record") options.record = value;
+    if ((name == "--script" || name == "--sound-log" || name == "--data" || name == "--record") &&
+        value.empty()) {
         return std::string(name) + " needs a non-empty value";
     }
     if (name == "--scale" && !parse_bounded(value, 1, max_scale, options.scale)) {

@@ -14,6 +14,7 @@ struct Options {
     std::string script;     // empty: none
     std::string sound_log;  // empty: none
     std::string data;       // empty: look for the data files
+    std::string record;     // empty: no recording
     int scale = 0;          // 0: the largest that fits the desktop
     bool fullscreen = false;
     bool square_pixels = false;

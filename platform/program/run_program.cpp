@@ -16,6 +16,7 @@
 #include "platform/program.h"
 #include "platform/program/data_directory.h"
 #include "platform/program/options.h"
+#include "platform/program/recording.h"
 #include "platform/program/script_file.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -35,11 +36,13 @@ constexpr int usage_status = 2;
     std::exit(usage_status);
 }
 
-std::optional<Script> load_script(const ProgramInfo& info, const std::string& path) {
+std::optional<Script> load_script(const ProgramInfo& info, const std::string& path,
+                                  std::string& first_line) {
     if (path.empty()) return std::nullopt;
-    std::string text, error;
-    if (!read_script_file(path, text, error)) refuse(info, path + ": " + error);
-    ParsedScript parsed = parse_script(text);
+    std::string whole, error;
+    if (!read_script_file(path, whole, error)) refuse(info, path + ": " + error);
+    first_line = whole.substr(0, whole.find('\n'));
+    ParsedScript parsed = parse_script(whole);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "%s\n", parsed.error.c_str());
         std::exit(usage_status);
@@ -82,6 +85,33 @@ std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& op
     return backend;
 }
 
+RecordingOrigin this_run(const ProgramInfo& info, const Options& options) {
+    return {std::string(info.name), KORVANE_VERSION, options.fps,
+            world_hash(machine().files.data_directory, info.data_files)};
+}
+
+// A recording replays only on the program, version and world it was made with, and is refused
+// before any window opens.
+void refuse_a_foreign_recording(const ProgramInfo& info, const Options& options,
+                                std::string_view first_line) {
+    if (!is_recording(first_line)) return;
+    const std::string refusal = replay_refusal(options.script, first_line, this_run(info, options));
+    if (refusal.empty()) return;
+    std::fprintf(stderr, "%s: %s\n", std::string(info.name).c_str(), refusal.c_str());
+    std::exit(usage_status);
+}
+
+// A new recording starts once the window is open, so a window that fails leaves no file behind,
+// and before the first screen.
+void start_recording_if_asked(const ProgramInfo& info, const Options& options) {
+    if (options.record.empty()) return;
+    std::string error;
+    machine().recorder = start_recording(options.record, this_run(info, options), error);
+    if (!machine().recorder) {
+        refuse(info, "cannot create the recording " + options.record + ": " + error);
+    }
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
@@ -100,7 +130,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
         std::printf("%s %s\n", std::string(info.name).c_str(), KORVANE_VERSION);
         return 0;
     }
-    std::optional<Script> script = load_script(info, options.script);
+    std::string script_first_line;
+    std::optional<Script> script = load_script(info, options.script, script_first_line);
     std::unique_ptr<SoundLog> sound_log = open_sound_log(info, options.sound_log);
 
     fill_rom_from_firmware(m.rom);
@@ -110,7 +141,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
         m.files.data_directory =
             find_data_directory(info.data_files, data_search_from_environment());
     }
+    refuse_a_foreign_recording(info, options, script_first_line);
     m.backend = make_backend(info, options, std::move(script), std::move(sound_log));
+    start_recording_if_asked(info, options);
     body();
     end_program(0);
 }

@@ -125,7 +125,7 @@ class SdlBackend : public Backend, public ScriptHost {
     Seconds frame_period_{0};
     Clock::time_point next_frame_{};
     std::optional<VirtualClock> scripted_clock_;
-    Clock::time_point scripted_from_{};
+    std::optional<Clock::time_point> scripted_from_;  // none until the program reads it
     bool open_ = false;
 };
 
@@ -283,18 +283,20 @@ void SdlBackend::wait_until(Clock::time_point deadline) {
 
 LocalTime SdlBackend::local_time() {
     if (!scripted_clock_) return real_local_time();
+    if (!scripted_from_) scripted_from_ = Clock::now();
     VirtualClock clock = *scripted_clock_;
-    clock.advance(Seconds(Clock::now() - scripted_from_).count());
+    clock.advance(Seconds(Clock::now() - *scripted_from_).count());
     return clock.now();
 }
 
-// A script's clock and date in a window run on in real time from where the script set them.
+// A script's clock and date in a window run on in real time from the program's first reading
+// after the script set them, which reads them exactly as set, as a recording's replay needs.
 VirtualClock& SdlBackend::scripted_clock() {
     const LocalTime now = local_time();
     scripted_clock_.emplace();
     scripted_clock_->set_date(now.year, now.month, now.day);
     scripted_clock_->set_time_of_day(now.seconds);
-    scripted_from_ = Clock::now();
+    scripted_from_.reset();
     return *scripted_clock_;
 }
 
@@ -383,6 +385,8 @@ void SdlBackend::save_screenshot() {
     if (const auto saved = save_shot(path, error)) {
         std::fprintf(stderr, "%s: screenshot saved as %s\n", settings_.program_name.c_str(),
                      saved->c_str());
+        // A recording's replay saves the same picture under the same name, in its own folder.
+        if (machine().recorder) machine().recorder->shot_saved(saved->filename().string());
     } else {
         std::fprintf(stderr, "%s: no screenshot: %s\n", settings_.program_name.c_str(),
                      error.c_str());

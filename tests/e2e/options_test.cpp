@@ -25,8 +25,8 @@ std::string quoted(const fs::path& path) {
 const char* const programs[] = {"kestrum", "logo"};
 
 const std::string usage_tail =
-    " [--headless] [--script FILE] [--sound-log FILE] [--data DIR] [--scale N] [--fullscreen] "
-    "[--square-pixels] [--fps N] [--help] [--version]\n";
+    " [--headless] [--script FILE] [--sound-log FILE] [--data DIR] [--record FILE] [--scale N] "
+    "[--fullscreen] [--square-pixels] [--fps N] [--help] [--version]\n";
 
 TEST(Options, VersionNamesTheProgramAndTheProjectVersion) {
     for (const std::string program : programs) {
@@ -43,8 +43,9 @@ TEST(Options, HelpShowsTheSummaryUsageAndEveryOption) {
         EXPECT_EQ(run.status, 0) << program;
         EXPECT_TRUE(run.out.starts_with(program + ": ")) << run.out;
         EXPECT_NE(run.out.find("usage: " + program + usage_tail), std::string::npos) << run.out;
-        for (const char* option : {"--headless", "--script FILE", "--sound-log FILE", "--data DIR",
-                                   "--scale N", "--fullscreen", "--square-pixels", "--fps N"}) {
+        for (const char* option :
+             {"--headless", "--script FILE", "--sound-log FILE", "--data DIR", "--record FILE",
+              "--scale N", "--fullscreen", "--square-pixels", "--fps N"}) {
             EXPECT_NE(run.out.find("\n  " + std::string(option) + " "), std::string::npos)
                 << option;
         }
