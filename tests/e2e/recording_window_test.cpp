@@ -15,7 +15,7 @@
 
 #include "support/png_image.h"
 #include "support/programs.h"
-#include "support/x_session.h"
+#include "support/background.h"
 
 namespace korvane::testing {
 namespace {

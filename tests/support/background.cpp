@@ -107,4 +107,18 @@ void XServer::stop(int signal_number) {
     server_->wait_for(5s);
 }
 
+RunResult XServer::x(const std::string& command) const {
+    return run_command("DISPLAY=" + display_ + " " + command);
+}
+
+std::string XServer::window(const std::string& title) const {
+    const RunResult run =
+        x("timeout 10 xdotool search --sync --onlyvisible --name '^" + title + "$'");
+    return run.out.substr(0, run.out.find('\n'));
+}
+
+bool have_tool(const std::string& name) {
+    return run_command("command -v " + name).status == 0;
+}
+
 }  // namespace korvane::testing

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/programs.h"
+
 namespace korvane::testing {
 
 // A program started in the background in `folder`, its outputs in folder/NAME.out and NAME.err;
@@ -43,10 +45,17 @@ class XServer {
     const std::string& display() const { return display_; }
     // The server goes away as a crashed or killed one does (SIGKILL) or as one shut down (SIGTERM).
     void stop(int signal_number);
+    // Runs an X client command line against this server.
+    RunResult x(const std::string& command) const;
+    // The id of the visible window with this title, once it is there, or "".
+    std::string window(const std::string& title) const;
 
   private:
     std::string display_;
     std::optional<Process> server_;
 };
+
+// Whether a command is on the PATH.
+bool have_tool(const std::string& name);
 
 }  // namespace korvane::testing
