@@ -36,7 +36,18 @@ bool taken(const fs::path& path) {
     return lstat(path.c_str(), &status) == 0;
 }
 
+// Exclusive, and never through a link, so a name taken meanwhile is never written over.
+int open_exclusively(const fs::path& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
 }  // namespace
+
+int create_new_file(const fs::path& path, std::string& error) {
+    const int descriptor = open_exclusively(path);
+    if (descriptor < 0) error = std::strerror(errno);
+    return descriptor;
+}
 
 bool write_whole(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -90,8 +101,7 @@ std::optional<std::vector<NewFile>> create_new_files(const fs::path& stem,
         files.reserve(suffixes.size());
         for (std::string_view suffix : suffixes) {
             const fs::path path = candidate(stem, n, suffix);
-            const int descriptor =
-                ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            const int descriptor = open_exclusively(path);
             if (descriptor < 0) {
                 // Taken since we looked: those made for this number go again, and on to the next.
                 if (errno == EEXIST || errno == ELOOP) break;

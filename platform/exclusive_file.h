@@ -11,6 +11,10 @@
 
 namespace korvane {
 
+// Opens a new file at exactly `path` for writing and returns its descriptor, or -1 with the
+// reason in `error`: a file or a link (even a dangling one) already there is left alone.
+int create_new_file(const std::filesystem::path& path, std::string& error);
+
 // Writes all of `bytes` to the descriptor, carrying on after short writes and interruptions;
 // false with errno set when the system refuses the rest.
 bool write_whole(int descriptor, std::string_view bytes);

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/new_file.h"
+#include "platform/exclusive_file.h"
 #include "platform/recorder.h"
 
 namespace korvane {

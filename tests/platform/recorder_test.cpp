@@ -13,7 +13,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
-#include "platform/new_file.h"
+#include "platform/exclusive_file.h"
 #include "platform/platform.h"
 #include "support/programs.h"
 #include "support/test_backend.h"
