@@ -223,5 +223,7 @@ void render_shown(Page& out);
 // Saves what the display shows as a 640x350 PNG; in text mode also FILE.txt beside it (UTF-8).
 // Returns false with a message in `error` when the file cannot be written.
 bool save_shot(const std::filesystem::path& png_path, std::string& error);
+// In text mode, the text of the cells as UTF-8 in this file (a shot's FILE.txt); else nothing.
+bool save_shown_text(const std::filesystem::path& text_path, std::string& error);
 
 }  // namespace korvane

@@ -82,6 +82,11 @@ void render_shown(Page& out) {
     }
 }
 
+bool save_shown_text(const std::filesystem::path& text_path, std::string& error) {
+    if (machine().display.mode != 0) return true;
+    return write_cell_text(text_path, machine().display, error);
+}
+
 bool save_shot(const std::filesystem::path& png_path, std::string& error) {
     auto pixels = std::make_unique<Page>();
     render_shown(*pixels);

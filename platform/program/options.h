@@ -18,6 +18,10 @@ struct Options {
     bool fullscreen = false;
     bool square_pixels = false;
     int fps = 30;  // 0: unpaced
+    std::string scaling = "sharp";  // sharp, nearest or integer
+    int volume = 100;
+    bool mute = false;
+    bool raw_screenshots = false;
     bool help = false;
     bool version = false;
 };

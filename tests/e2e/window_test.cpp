@@ -18,9 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/scaling.h"
+#include "platform/sdl/sharp_scaler.h"
 #include "support/png_image.h"
 #include "support/programs.h"
+#include "support/sharp_reference.h"
 
 extern char** environ;
 
@@ -195,28 +196,33 @@ class Window : public ::testing::Test {
         }
         return differing;
     }
+    // Pixels further apart than the rounding of the scaler's 256ths can take them.
     static int differences(const PngImage& a, const PngImage& b) {
         if (a.width != b.width || a.height != b.height) return -1;
         int count = 0;
-        for (std::size_t i = 0; i < a.rgb.size(); ++i) count += a.rgb[i] != b.rgb[i];
+        for (std::size_t i = 0; i < a.rgb.size(); ++i) {
+            count += channel_difference(a.rgb[i], b.rgb[i]) > 3;
+        }
         return count;
     }
 
     std::optional<XServer> x_;
 };
 
-// The headless shot put through the window's own letterbox and nearest-neighbour scaling.
-PngImage scaled(const PngImage& shot, int width, int height, bool square_pixels) {
+// The headless shot letterboxed as the window does it and scaled by the plain area mean.
+PngImage scaled(const PngImage& shot, int width, int height, bool square_pixels,
+                ScalingMode mode = ScalingMode::sharp) {
     PngImage out;
     out.width = width;
     out.height = height;
     out.rgb.assign(static_cast<std::size_t>(width) * height, 0);
-    const Viewport v = letterbox(width, height, square_pixels);
+    const Viewport v = picture_viewport(width, height, square_pixels, mode);
+    const std::vector<std::uint32_t> picture =
+        area_scaled(shot.rgb, shot.width, shot.height, v.width, v.height);
     for (int y = 0; y < v.height; ++y) {
-        const int sy = source_pixel(y, v.height, shot.height);
         for (int x = 0; x < v.width; ++x) {
-            const int sx = source_pixel(x, v.width, shot.width);
-            out.rgb[(v.y + y) * width + v.x + x] = shot.rgb[sy * shot.width + sx];
+            if (v.x + x < 0 || v.x + x >= width || v.y + y < 0 || v.y + y >= height) continue;
+            out.rgb[(v.y + y) * width + v.x + x] = picture[y * v.width + x];
         }
     }
     return out;
@@ -234,6 +240,7 @@ struct WindowCase {
     int width, height;  // the window's size in pixels
     bool resize = false;
     bool square_pixels = false;
+    ScalingMode mode = ScalingMode::sharp;
 };
 
 const WindowCase window_cases[] = {
@@ -242,6 +249,9 @@ const WindowCase window_cases[] = {
     {"resized wide: bars left and right", {"--scale", "1"}, 900, 500, true},
     {"resized tall: bars above and below", {"--scale", "1"}, 500, 611, true},
     {"three times", {"--scale", "3"}, 1920, 1440},
+    {"resized narrower than the page", {"--scale", "1"}, 900, 400, true},
+    {"whole multiples only, centred", {"--scale", "2", "--scaling", "integer"}, 1400, 1000, true,
+     false, ScalingMode::integer},
 };
 
 TEST_F(Window, ShowsTheHeadlessPictureScaledPixelForPixel) {
@@ -256,7 +266,7 @@ TEST_F(Window, ShowsTheHeadlessPictureScaledPixelForPixel) {
                   std::to_string(c.height));
         }
         keys(id, "space");
-        const PngImage expected = scaled(shot, c.width, c.height, c.square_pixels);
+        const PngImage expected = scaled(shot, c.width, c.height, c.square_pixels, c.mode);
         EXPECT_EQ(pixels_differing_after_waiting(id, expected), 0) << c.name;
         keys(id, "e");
         keys_ending_the_program(id, "space");
@@ -264,31 +274,44 @@ TEST_F(Window, ShowsTheHeadlessPictureScaledPixelForPixel) {
     }
 }
 
-TEST_F(Window, AltSSavesTheShownPictureAndNamesIt) {
+TEST_F(Window, AltSSavesThePictureAsSeenOrTheRawPageAndNamesIt) {
     const PngImage shot = headless_menu();
-    auto game = start("kestrum", {"--scale", "1"});
-    const std::string id = window("Korvane");
-    ASSERT_FALSE(id.empty()) << game->err();
-    keys(id, "space");
-    ASSERT_EQ(pixels_differing_after_waiting(id, scaled(shot, 640, 480, false)), 0);
-    keys(id, "alt+s");
-    std::string err;
-    for (int i = 0; i < 100 && err.find(".png") == std::string::npos; ++i) {
-        std::this_thread::sleep_for(20ms);
-        err = game->err();
+    for (const bool raw : {false, true}) {
+        std::vector<std::string> args = {"--scale", "2"};
+        if (raw) args.push_back("--raw-screenshots");
+        auto game = start("kestrum", args);
+        const std::string id = window("Korvane");
+        ASSERT_FALSE(id.empty()) << game->err();
+        keys(id, "space");
+        ASSERT_EQ(pixels_differing_after_waiting(id, scaled(shot, 1280, 960, false)), 0);
+        const PngImage seen = capture(id, "seen.png");
+        keys(id, "alt+s");
+        std::string err;
+        for (int i = 0; i < 100 && err.find(".png") == std::string::npos; ++i) {
+            std::this_thread::sleep_for(20ms);
+            err = game->err();
+        }
+        const std::string said = "kestrum: screenshot saved as ";
+        const std::size_t at = err.find(said);
+        ASSERT_NE(at, std::string::npos) << err;
+        const std::size_t end = err.find('\n', at);
+        const std::string name = err.substr(at + said.size(), end - at - said.size());
+        EXPECT_TRUE(name.starts_with("./kestrum-")) << "no pictures folder: the current one";
+        const PngImage saved = load_png(test_folder() / name);
+        if (raw) {
+            EXPECT_EQ(differences(saved, shot), 0) << name << ": the headless shot's page";
+        } else {
+            ASSERT_EQ(saved.width, 1280);
+            ASSERT_EQ(saved.height, 960);
+            EXPECT_EQ(saved.rgb, seen.rgb) << name << ": the very pixels of the window";
+        }
+        const fs::path text = test_folder() / fs::path(name).replace_extension(".txt");
+        EXPECT_TRUE(fs::exists(text)) << "the menu is text: its cells are saved beside the picture";
+        fs::remove(test_folder() / name);
+        fs::remove(text);
+        keys_ending_the_program(id, "ctrl+Pause");
+        EXPECT_EQ(game->wait_for(5s), 0) << "Ctrl+Break ends the program\n" << game->err();
     }
-    const std::string said = "kestrum: screenshot saved as ";
-    const std::size_t at = err.find(said);
-    ASSERT_NE(at, std::string::npos) << err;
-    const std::size_t end = err.find('\n', at);
-    const std::string name = err.substr(at + said.size(), end - at - said.size());
-    EXPECT_TRUE(name.starts_with("./kestrum-")) << "no pictures folder: the current one";
-    const PngImage saved = load_png(test_folder() / name);
-    EXPECT_EQ(differences(saved, shot), 0) << name << ": the same picture as the headless shot";
-    EXPECT_TRUE(fs::exists(test_folder() / fs::path(name).replace_extension(".txt")))
-        << "the menu is text: its cells are saved beside the picture";
-    keys_ending_the_program(id, "ctrl+Pause");
-    EXPECT_EQ(game->wait_for(5s), 0) << "Ctrl+Break ends the program\n" << game->err();
 }
 
 TEST_F(Window, ClosingEndsAtOnceWithStatusZeroFromAnyWait) {

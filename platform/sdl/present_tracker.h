@@ -1,0 +1,30 @@
+// What the window shows, as page rows: which of them differ from the picture presented last.
+#pragma once
+
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace korvane {
+
+struct RowSpan {
+    int first = 0, end = 0;  // rows first..end-1
+};
+
+class PresentTracker {
+  public:
+    // The window's picture is gone (a new size, the first present): every row counts as changed.
+    void forget() { known_ = false; }
+    // The spans of page rows in which `shown` differs from the picture presented last, which
+    // `shown` then becomes. Empty when nothing changed.
+    std::vector<RowSpan> take_changes(const Page& shown);
+
+  private:
+    Page presented_{};
+    bool known_ = false;
+};
+
+// Spans of output rows, sorted, the overlapping and touching ones joined.
+std::vector<RowSpan> joined(std::vector<RowSpan> spans);
+
+}  // namespace korvane

@@ -1,0 +1,83 @@
+// Presenting the shown page: only its changed rows are scaled and handed to the window, so
+// drawing on the hidden page, or a frame that looks like the one before, presents nothing.
+#include "platform/sdl/window_picture.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr std::uint32_t opaque_black = 0xFF000000;
+
+}  // namespace
+
+bool WindowPicture::has_news() const {
+    return lay_out_ || show_again_ || machine().display.changes != looked_at_;
+}
+
+bool WindowPicture::fit(const SDL_Surface& surface) {
+    if (!lay_out_ && surface.w == width_ && surface.h == height_ &&
+        surface.format->format == format_) {
+        return false;
+    }
+    lay_out_ = false;
+    width_ = surface.w;
+    height_ = surface.h;
+    format_ = surface.format->format;
+    direct_ = surface.format->BytesPerPixel == 4;
+    for (std::size_t i = 0; i < palette_rgb.size(); ++i) {
+        const Uint32 rgb = palette_rgb[i];
+        colours_[i] = direct_ ? SDL_MapRGB(surface.format, rgb >> 16 & 255, rgb >> 8 & 255,
+                                           rgb & 255)
+                              : opaque_black | rgb;
+    }
+    black_ = direct_ ? SDL_MapRGB(surface.format, 0, 0, 0) : opaque_black;
+    staging_.clear();
+    if (!direct_) staging_.resize(static_cast<std::size_t>(width_) * height_);
+    scaler_.fit(width_, height_, square_pixels_, mode_);
+    tracker_.forget();
+    return true;
+}
+
+bool WindowPicture::present(SDL_Window* window) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
+    const bool whole = fit(*surface);
+    std::vector<RowSpan> rows;
+    const std::uint64_t changes = machine().display.changes;
+    if (whole || changes != looked_at_) {
+        looked_at_ = changes;
+        render_shown(shown_);
+        for (const RowSpan& page_rows : tracker_.take_changes(shown_)) {
+            rows.push_back({scaler_.first_row_showing(page_rows.first),
+                            scaler_.end_row_showing(page_rows.end - 1)});
+        }
+        rows = joined(std::move(rows));
+    }
+    if (!whole && rows.empty() && !show_again_) return false;
+    if (whole || !rows.empty()) draw(*surface, rows, whole);
+    if (whole || show_again_ || !direct_) {
+        SDL_UpdateWindowSurface(window);
+    } else {
+        const Viewport& v = scaler_.viewport();
+        std::vector<SDL_Rect> rects;
+        for (const RowSpan& r : rows) rects.push_back({v.x, v.y + r.first, v.width, r.end - r.first});
+        SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    }
+    show_again_ = false;
+    return true;
+}
+
+void WindowPicture::draw(SDL_Surface& surface, const std::vector<RowSpan>& rows, bool border) {
+    if (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0) return;
+    std::uint32_t* pixels = direct_ ? static_cast<std::uint32_t*>(surface.pixels) : staging_.data();
+    const std::ptrdiff_t pitch = direct_ ? surface.pitch : static_cast<std::ptrdiff_t>(width_) * 4;
+    if (border) scaler_.fill_border(black_, pixels, pitch);
+    for (const RowSpan& r : rows) scaler_.scale_rows(shown_, colours_, r.first, r.end, pixels, pitch);
+    if (!direct_) {
+        SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, staging_.data(), width_ * 4,
+                          surface.format->format, surface.pixels, surface.pitch);
+    }
+    if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
+}
+
+}  // namespace korvane
