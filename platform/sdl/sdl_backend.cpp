@@ -15,6 +15,7 @@
 
 #include "platform/headless/virtual_clock.h"
 #include "platform/platform.h"
+#include "platform/sdl/full_screen.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/seen_shot.h"
@@ -110,6 +111,7 @@ class SdlBackend : public Backend, public ScriptHost {
     KeyTranslator keys_;
     SDL_Window* window_ = nullptr;
     WindowPicture picture_;
+    FullScreen full_screen_;
     std::uint64_t frames_ = 0;
     std::uint64_t changes_at_idle_ = ~std::uint64_t{0};
     Clock::time_point last_present_{};
@@ -158,8 +160,7 @@ bool SdlBackend::open(std::string& error) {
     const int base_width = 640;
     const int base_height = settings_.square_pixels ? 350 : 480;
     const int scale = fitting_scale(base_width, base_height);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ =
         SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          base_width * scale, base_height * scale, flags);
@@ -168,6 +169,7 @@ bool SdlBackend::open(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 175);
+    if (settings_.fullscreen) full_screen_.set(window_, true);
     if (SDL_GetWindowSurface(window_) == nullptr) {
         error = SDL_GetError();
         return false;
@@ -403,8 +405,7 @@ void SdlBackend::show_pointer_over(int x, int y) {
 }
 
 void SdlBackend::toggle_fullscreen() {
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    full_screen_.set(window_, !full_screen_.on());
     picture_.lay_out_again();
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -272,6 +273,82 @@ TEST_F(Window, ShowsTheHeadlessPictureScaledPixelForPixel) {
         keys_ending_the_program(id, "space");
         EXPECT_EQ(game->wait_for(5s), 0) << c.name << ": Exit, farewell, any key\n" << game->err();
     }
+}
+
+// The window's size as the X server has it, "WIDTHxHEIGHT+X+Y".
+std::string geometry_of(const XServer& x, const std::string& id) {
+    const RunResult run = x.x("xdotool getwindowgeometry --shell " + id);
+    std::map<std::string, std::string> values;
+    std::size_t at = 0;
+    while (at < run.out.size()) {
+        const std::size_t end = run.out.find('\n', at);
+        const std::string line = run.out.substr(at, end - at);
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+        at = end == std::string::npos ? run.out.size() : end + 1;
+    }
+    return values["WIDTH"] + "x" + values["HEIGHT"] + "+" + values["X"] + "+" + values["Y"];
+}
+
+TEST_F(Window, FullScreenWithoutAWindowManagerFillsTheScreenBothWays) {
+    // The test's X server runs no window manager; its screen is 2048x1536, where the window
+    // opens at three times 640x480.
+    const PngImage shot = headless_menu();
+    auto game = start("kestrum", {"--fullscreen"});
+    const std::string id = window("Korvane");
+    ASSERT_FALSE(id.empty()) << game->err();
+    keys(id, "space");
+    struct Step {
+        const char* keys;  // pressed before the step's look
+        const char* geometry;
+    };
+    for (const Step& step : {Step{"", "2048x1536+0+0"}, Step{"alt+Return", "1920x1440+64+48"},
+                             Step{"alt+Return", "2048x1536+0+0"}}) {
+        if (*step.keys != 0) keys(id, step.keys);
+        std::string geometry;
+        for (int i = 0; i < 50 && geometry != step.geometry; ++i) {
+            std::this_thread::sleep_for(50ms);
+            geometry = geometry_of(*x_, id);
+        }
+        EXPECT_EQ(geometry, step.geometry) << step.keys;
+        const int width = std::stoi(step.geometry);
+        const int height = std::stoi(std::string(step.geometry).substr(5));
+        EXPECT_EQ(pixels_differing_after_waiting(id, scaled(shot, width, height, false)), 0)
+            << step.geometry << ": laid out for the size it has";
+    }
+    keys_ending_the_program(id, "ctrl+Pause");
+    EXPECT_EQ(game->wait_for(5s), 0) << game->err();
+}
+
+TEST_F(Window, AScaleTooLargeForTheDesktopIsReducedWithANote) {
+    auto game = start("kestrum", {"--scale", "16"});
+    const std::string id = window("Korvane");
+    ASSERT_FALSE(id.empty()) << game->err();
+    EXPECT_EQ(geometry_of(*x_, id).substr(0, 9), "1920x1440");
+    EXPECT_NE(game->err().find("kestrum: --scale 16 does not fit the 2048x1536 desktop; using "
+                               "--scale 3\n"),
+              std::string::npos)
+        << game->err();
+    keys_ending_the_program(id, "ctrl+Pause");
+    EXPECT_EQ(game->wait_for(5s), 0) << game->err();
+}
+
+TEST_F(Window, OnePresentForEachShownFrameAndNoneForTheHiddenPage) {
+    // The fixture shows 60 frames that change a band of the picture, each drawn in steps with
+    // polls between them, then 30 frames that change nothing on screen.
+    const fs::path count = test_folder() / "presents.txt";
+    auto fixture = start("program_fixture", {"--scale", "1", "--fps", "0"},
+                         {{"KORVANE_FIXTURE", "hidden_frames"},
+                          {"KORVANE_PRESENT_COUNT", count.string()},
+                          {"LD_PRELOAD", build_path("present_counter.so")}});
+    ASSERT_EQ(fixture->wait_for(10s), 0) << fixture->err();
+    long presents = 0, rows = 0;
+    std::istringstream(read_text_file(count)) >> presents >> rows;
+    // Besides the frames: the first picture, and the window's first expose.
+    EXPECT_GE(presents, 60);
+    EXPECT_LE(presents, 62);
+    // A frame changes 20 of 350 page rows, 28 or 29 of the window's 480.
+    EXPECT_LE(rows, 2 * 480 + 60 * 29) << "only the changed rows are handed over";
 }
 
 TEST_F(Window, AltSSavesThePictureAsSeenOrTheRawPageAndNamesIt) {
