@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/sdl/palette_conversion.h"
 #include "platform/sdl/scaling.h"
 
 namespace korvane {
@@ -66,12 +67,34 @@ class SharpScaler {
     void fill_border(std::uint32_t border, std::uint32_t* pixels, std::ptrdiff_t pitch) const;
 
   private:
-    const std::uint32_t* widened_row(const Page& page, const std::array<std::uint32_t, 16>& colours,
-                                     int page_row, int slot);
+    // An output column that mixes two page columns, and which of the mixes it is.
+    struct BlendedColumn {
+        int x, first, mix;
+    };
+    void use_colours(const std::array<std::uint32_t, 16>& colours);
+    const std::uint32_t* widened_row(const Page& page, int page_row, int slot);
 
     int width_ = 0, height_ = 0;
     Viewport viewport_;
     AxisMap columns_, rows_;
+    // Widening a row: the page column of every output column as bytes through the palette, then
+    // the blended columns looked up from a table of each mix of two colours.
+    std::vector<std::uint16_t> column_source_;
+    std::vector<std::uint8_t> column_bytes_;
+    // For each whole block of 16 output columns: its first page column and where each of the 16
+    // comes from after it, a byte shuffle, while every block spans 16 page columns or fewer.
+    static constexpr std::size_t block = 16;
+    std::vector<int> block_start_;
+    std::vector<std::array<std::uint8_t, block>> block_pattern_;
+    bool blocks_fit_ = false;
+    std::array<std::uint8_t, page_width + block> source_{};  // room to read a block anywhere
+    std::vector<BlendedColumn> blended_;
+    std::vector<std::uint16_t> mix_weights_;  // the first column's share of each two-column mix
+    std::vector<std::int32_t> many_tap_columns_;  // mixing three or four (a window below 640)
+    std::array<std::uint32_t, 16> colours_{};
+    bool colours_known_ = false;
+    PaletteConversion palette_;
+    std::vector<std::uint32_t> mix_table_;  // [mix][first colour * 16 + second colour]
     // The latest widened page rows, one per tap of an output row, with the row each holds.
     std::array<std::vector<std::uint32_t>, AxisMap::most_taps> widened_;
     std::array<int, AxisMap::most_taps> widened_row_{};
