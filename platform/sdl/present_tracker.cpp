@@ -2,7 +2,12 @@
 // drawing on the hidden page, or drawing the same pixels again, then changes nothing on screen.
 #include "platform/sdl/present_tracker.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace korvane {
@@ -21,6 +26,28 @@ std::vector<RowSpan> PresentTracker::take_changes(const Page& shown) {
     }
     known_ = true;
     return spans;
+}
+
+PresentLog::PresentLog() {
+    const char* name = std::getenv("KORVANE_PRESENT_COUNT");
+    if (name != nullptr && *name != 0) file_ = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+}
+
+PresentLog::~PresentLog() {
+    if (file_ >= 0) close(file_);
+}
+
+void PresentLog::presented(int rows) {
+    ++presents_;
+    rows_ += rows;
+    if (file_ < 0) return;
+    char text[48];
+    const int length = std::snprintf(text, sizeof text, "%ld %ld\n", presents_, rows_);
+    // Written over in place, so a reader sees one line, at worst the one before.
+    if (ftruncate(file_, 0) != 0 || pwrite(file_, text, static_cast<std::size_t>(length), 0) < 0) {
+        close(file_);
+        file_ = -1;
+    }
 }
 
 std::vector<RowSpan> joined(std::vector<RowSpan> spans) {

@@ -24,6 +24,22 @@ class PresentTracker {
     bool known_ = false;
 };
 
+// Where KORVANE_PRESENT_COUNT names a file, the window's presents so far and the output rows
+// they carried, kept there as "PRESENTS ROWS" for the tests and the benchmark to read.
+class PresentLog {
+  public:
+    PresentLog();
+    ~PresentLog();
+    PresentLog(const PresentLog&) = delete;
+    PresentLog& operator=(const PresentLog&) = delete;
+    void presented(int rows);
+
+  private:
+    int file_ = -1;
+    long presents_ = 0;
+    long rows_ = 0;
+};
+
 // Spans of output rows, sorted, the overlapping and touching ones joined.
 std::vector<RowSpan> joined(std::vector<RowSpan> spans);
 

@@ -170,10 +170,7 @@ bool SdlBackend::open(std::string& error) {
     }
     SDL_SetWindowMinimumSize(window_, 320, 175);
     if (settings_.fullscreen) full_screen_.set(window_, true);
-    if (SDL_GetWindowSurface(window_) == nullptr) {
-        error = SDL_GetError();
-        return false;
-    }
+    if (!picture_.attach(window_, error)) return false;
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
         mode.refresh_rate > 0) {
@@ -192,6 +189,7 @@ void SdlBackend::shut_down() {
     open_ = false;
     speaker_.close();
     std::this_thread::sleep_until(woken_from_wait_ + wake_up_delivery);
+    picture_.release();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();

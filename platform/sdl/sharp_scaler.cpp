@@ -261,16 +261,25 @@ const std::uint32_t* SharpScaler::widened_row(const Page& page, int page_row, in
 
 void SharpScaler::scale_rows(const Page& page, const std::array<std::uint32_t, 16>& colours,
                              int from, int to, std::uint32_t* pixels, std::ptrdiff_t pitch) {
+    from = std::max(from, 0);
+    std::uint32_t* first = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels) +
+                                                            (viewport_.y + from) * pitch) +
+                           viewport_.x;
+    scale_rows_into(page, colours, from, to, first, pitch);
+}
+
+void SharpScaler::scale_rows_into(const Page& page, const std::array<std::uint32_t, 16>& colours,
+                                  int from, int to, std::uint32_t* first_row,
+                                  std::ptrdiff_t pitch) {
+    from = std::max(from, 0);
     auto row_at = [&](int y) {
-        return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels) +
-                                                (viewport_.y + y) * pitch) +
-               viewport_.x;
+        return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(first_row) +
+                                                (y - from) * pitch);
     };
     // The page may have changed since the last call: nothing widened then is kept.
     widened_row_.fill(-1);
     use_colours(colours);
     const std::size_t bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(viewport_.width);
-    from = std::max(from, 0);
     to = std::min(to, rows_.size());
     for (int y = from; y < to; ++y) {
         const AxisMap::Pixel& p = rows_[y];

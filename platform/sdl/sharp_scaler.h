@@ -63,6 +63,9 @@ class SharpScaler {
     // sixteen colours, which are in any 8-bit-a-channel format; `pixels` is output row 0.
     void scale_rows(const Page& page, const std::array<std::uint32_t, 16>& colours, int from,
                     int to, std::uint32_t* pixels, std::ptrdiff_t pitch);
+    // The same into a buffer of just those rows: `first_row` is viewport row `from`, column 0.
+    void scale_rows_into(const Page& page, const std::array<std::uint32_t, 16>& colours, int from,
+                         int to, std::uint32_t* first_row, std::ptrdiff_t pitch);
     // The border around the viewport, in all output rows.
     void fill_border(std::uint32_t border, std::uint32_t* pixels, std::ptrdiff_t pitch) const;
 

@@ -339,8 +339,7 @@ TEST_F(Window, OnePresentForEachShownFrameAndNoneForTheHiddenPage) {
     const fs::path count = test_folder() / "presents.txt";
     auto fixture = start("program_fixture", {"--scale", "1", "--fps", "0"},
                          {{"KORVANE_FIXTURE", "hidden_frames"},
-                          {"KORVANE_PRESENT_COUNT", count.string()},
-                          {"LD_PRELOAD", build_path("present_counter.so")}});
+                          {"KORVANE_PRESENT_COUNT", count.string()}});
     ASSERT_EQ(fixture->wait_for(10s), 0) << fixture->err();
     long presents = 0, rows = 0;
     std::istringstream(read_text_file(count)) >> presents >> rows;
