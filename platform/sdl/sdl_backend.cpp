@@ -315,7 +315,10 @@ void SdlBackend::hold_failure() {
         if (!wait_for_events(100, &event)) continue;
         if (event.type == SDL_QUIT) return;
         if (event.type == SDL_KEYDOWN && !event.key.repeat) return;
-        if (event.type == SDL_WINDOWEVENT) present();
+        if (event.type == SDL_WINDOWEVENT) {
+            picture_.lay_out_again();
+            present();
+        }
     }
 }
 

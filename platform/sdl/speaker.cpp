@@ -82,15 +82,15 @@ bool Speaker::open(int volume, std::string& error) {
 void Speaker::close() {
     if (device_ == 0) return;
     std::int64_t last = 0;
+    bool recent = false;
     {
         // A tone still sounding (the program ends in its middle) stops soon, ramped.
         const DeviceLock lock(device_);
         const std::int64_t limit = handed_over_ + buffer_ + ramp_;
         while (!tones_.empty() && tones_.back().start >= limit) tones_.pop_back();
-        if (!tones_.empty()) {
-            tones_.back().end = std::min(tones_.back().end, limit);
-            last = tones_.back().end;
-        }
+        if (!tones_.empty()) tones_.back().end = std::min(tones_.back().end, limit);
+        last = std::min(queued_end_, limit);
+        recent = last + 3 * buffer_ > handed_over_;
     }
     // Once a whole buffer has been asked for after the last sample, the device has that sample;
     // two buffers more of waiting cover its own queue.
@@ -102,7 +102,7 @@ void Speaker::close() {
     while (samples_handed_over() < wanted && Clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (last > 0) {
+    if (recent) {
         std::this_thread::sleep_for(std::chrono::duration<double>(2.0 * buffer_ / rate_));
     }
     SDL_CloseAudioDevice(device_);
@@ -128,6 +128,7 @@ void Speaker::start(double frequency, double seconds) {
     }
     tone.end = tone.start + std::max<std::int64_t>(0, std::llround(seconds * rate_));
     tones_.push_back(tone);
+    queued_end_ = tone.end;
 }
 
 bool Speaker::busy() {

@@ -63,6 +63,7 @@ class Speaker {
     std::deque<Tone> tones_;
     double phase_ = 0;  // 0-1 through the square wave's period
     std::int64_t handed_over_ = 0;
+    std::int64_t queued_end_ = 0;  // where the latest tone ends
     std::chrono::steady_clock::time_point last_fill_{};
 };
 
