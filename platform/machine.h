@@ -253,5 +253,8 @@ void render_shown(Page& out);
 // left behind when the shot cannot be written whole.
 std::optional<std::filesystem::path> save_shot(const std::filesystem::path& png_path,
                                                std::string& error);
+// The same for a picture already encoded as PNG (a screenshot scaled as the window shows it).
+std::optional<std::filesystem::path> save_shot_files(const std::filesystem::path& png_path,
+                                                    std::string png, std::string& error);
 
 }  // namespace korvane

@@ -84,12 +84,9 @@ void render_shown(Page& out) {
     }
 }
 
-std::optional<std::filesystem::path> save_shot(const std::filesystem::path& png_path,
-                                               std::string& error) {
-    auto pixels = std::make_unique<Page>();
-    render_shown(*pixels);
-    std::vector<std::string> contents(1);
-    if (!encode_png(*pixels, contents[0], error)) return std::nullopt;
+std::optional<std::filesystem::path> save_shot_files(const std::filesystem::path& png_path,
+                                                    std::string png, std::string& error) {
+    std::vector<std::string> contents{std::move(png)};
     if (machine().display.mode == 0) contents.push_back(cell_text(machine().display));
     // The picture keeps the extension it was given; its text takes .txt in its place.
     const std::string extension = png_path.extension().string();
@@ -108,6 +105,15 @@ std::optional<std::filesystem::path> save_shot(const std::filesystem::path& png_
     }
     for (NewFile& file : *files) file.keep();
     return files->front().path();
+}
+
+std::optional<std::filesystem::path> save_shot(const std::filesystem::path& png_path,
+                                               std::string& error) {
+    auto pixels = std::make_unique<Page>();
+    render_shown(*pixels);
+    std::string png;
+    if (!encode_png(*pixels, png, error)) return std::nullopt;
+    return save_shot_files(png_path, std::move(png), error);
 }
 
 }  // namespace korvane

@@ -24,6 +24,11 @@ constexpr OptionForm option_forms[] = {
     {"--fullscreen", "", "start full-screen (Alt+Enter switches)"},
     {"--square-pixels", "", "show 640x350 with square pixels instead of at 4:3"},
     {"--fps", "N", "frames a second of the animated screens (0 to 1000, 0 = unpaced)"},
+    {"--scaling", "MODE",
+     "sharp (default: whole pixels, edges blended), nearest, or integer (largest whole multiple)"},
+    {"--volume", "N", "speaker volume, 0 to 100 (default 100)"},
+    {"--mute", "", "no sound (tones keep their time)"},
+    {"--raw-screenshots", "", "Alt+S saves the 640x350 page rather than the picture as seen"},
     {"--help", "", "show this help and exit"},
     {"--version", "", "show the version and exit"},
 };
@@ -39,6 +44,8 @@ std::string apply(std::string_view name, std::string_view value, Options& option
     if (name == "--headless") options.headless = true;
     if (name == "--fullscreen") options.fullscreen = true;
     if (name == "--square-pixels") options.square_pixels = true;
+    if (name == "--mute") options.mute = true;
+    if (name == "--raw-screenshots") options.raw_screenshots = true;
     if (name == "--help") options.help = true;
     if (name == "--version") options.version = true;
     if (name == "--script") options.script = value;
@@ -54,6 +61,15 @@ std::string apply(std::string_view name, std::string_view value, Options& option
     }
     if (name == "--fps" && !parse_bounded(value, 0, max_fps, options.fps)) {
         return "bad value '" + std::string(value) + "' for --fps (0 to 1000)";
+    }
+    if (name == "--volume" && !parse_bounded(value, 0, 100, options.volume)) {
+        return "bad value '" + std::string(value) + "' for --volume (0 to 100)";
+    }
+    if (name == "--scaling") {
+        if (value != "sharp" && value != "nearest" && value != "integer") {
+            return "bad value '" + std::string(value) + "' for --scaling (sharp, nearest, integer)";
+        }
+        options.scaling = value;
     }
     return {};
 }

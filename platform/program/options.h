@@ -19,6 +19,10 @@ struct Options {
     bool fullscreen = false;
     bool square_pixels = false;
     int fps = 30;  // 0: unpaced; the fastest pace the reference player wins at, docs/pace.md
+    std::string scaling = "sharp";  // sharp, nearest or integer
+    int volume = 100;
+    bool mute = false;
+    bool raw_screenshots = false;
     bool help = false;
     bool version = false;
 };

@@ -74,6 +74,12 @@ std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& op
         .fullscreen = options.fullscreen,
         .square_pixels = options.square_pixels,
         .fps = options.fps,
+        .scaling = options.scaling == "nearest"   ? ScalingMode::nearest
+                   : options.scaling == "integer" ? ScalingMode::integer
+                                                  : ScalingMode::sharp,
+        .volume = options.volume,
+        .mute = options.mute,
+        .raw_screenshots = options.raw_screenshots,
     };
     std::string error;
     auto backend = open_window(settings, std::move(script), std::move(sound_log), error);

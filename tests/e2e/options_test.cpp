@@ -26,7 +26,8 @@ const char* const programs[] = {"kestrum", "logo"};
 
 const std::string usage_tail =
     " [--headless] [--script FILE] [--sound-log FILE] [--data DIR] [--record FILE] [--scale N] "
-    "[--fullscreen] [--square-pixels] [--fps N] [--help] [--version]\n";
+    "[--fullscreen] [--square-pixels] [--fps N] [--scaling MODE] [--volume N] [--mute] "
+    "[--raw-screenshots] [--help] [--version]\n";
 
 TEST(Options, VersionNamesTheProgramAndTheProjectVersion) {
     for (const std::string program : programs) {
@@ -45,7 +46,8 @@ TEST(Options, HelpShowsTheSummaryUsageAndEveryOption) {
         EXPECT_NE(run.out.find("usage: " + program + usage_tail), std::string::npos) << run.out;
         for (const char* option :
              {"--headless", "--script FILE", "--sound-log FILE", "--data DIR", "--record FILE",
-              "--scale N", "--fullscreen", "--square-pixels", "--fps N"}) {
+              "--scale N", "--fullscreen", "--square-pixels", "--fps N", "--scaling MODE",
+              "--volume N", "--mute", "--raw-screenshots"}) {
             EXPECT_NE(run.out.find("\n  " + std::string(option) + " "), std::string::npos)
                 << option;
         }
@@ -70,6 +72,11 @@ const BadCommandLine bad_command_lines[] = {
     {"--fps -1", "bad value '-1' for --fps (0 to 1000)"},
     {"--fps 1001", "bad value '1001' for --fps (0 to 1000)"},
     {"--fps 30.5", "bad value '30.5' for --fps (0 to 1000)"},
+    {"--scaling smooth", "bad value 'smooth' for --scaling (sharp, nearest, integer)"},
+    {"--scaling=", "bad value '' for --scaling (sharp, nearest, integer)"},
+    {"--volume 101", "bad value '101' for --volume (0 to 100)"},
+    {"--volume -1", "bad value '-1' for --volume (0 to 100)"},
+    {"--mute=yes", "--mute takes no value"},
     {"--script", "--script needs a value FILE"},
     {"--data=", "--data needs a non-empty value"},
     {"--headless --script /no/such/script.txt", "/no/such/script.txt: No such file or directory"},
@@ -92,7 +99,7 @@ TEST(Options, BadCommandLinesGiveAMessageAndTheUsageLineWithStatusTwo) {
 }
 
 TEST(Options, ValuesMayFollowOrBeJoinedWithEquals) {
-    const RunResult run = run_headless("kestrum", "quit\n", {"--fps=0", "--scale", "2"});
+    const RunResult run = run_headless("kestrum", "quit\n", {"--fps=0", "--scale", "2", "--scaling=integer", "--volume", "0", "--mute", "--raw-screenshots"});
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
