@@ -15,6 +15,7 @@
 
 #include "platform/headless/virtual_clock.h"
 #include "platform/platform.h"
+#include "platform/sdl/display_loss.h"
 #include "platform/sdl/full_screen.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/screenshot.h"
