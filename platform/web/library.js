@@ -12,8 +12,9 @@ mergeInto(LibraryManager.library, {
   web_wants_present: function() {
     return Module.korvanePage.wantsPresent() ? 1 : 0;
   },
-  web_present: function(pixels, width, height) {
-    Module.korvanePage.present(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height);
+  web_present: function(pixels, width, height, frames) {
+    Module.korvanePage.present(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height,
+                               frames);
   },
   web_next_key: function(code, codeSize, key, keySize, modifiers) {
     var event = Module.korvanePage.keys.shift();

@@ -18,7 +18,8 @@ var korvanePage = (function() {
     audio: null,
     audioEnd: 0,        // the sample at which the tones queued so far end
     audioLog: [],       // every tone: the asked and the true frequency, start and length in samples
-    presents: 0,
+    presents: 0,        // pictures put on the canvas
+    frames: 0,          // the program's finished frames shown by the latest of them
     firstPresentAt: -1, // page time of the first picture
   };
 
@@ -48,7 +49,7 @@ var korvanePage = (function() {
   page.wantsPresent = function() {
     return resized;
   };
-  page.present = function(pixels, width, height) {
+  page.present = function(pixels, width, height, frames) {
     if (!image || image.width !== width || image.height !== height) {
       image = context.createImageData(width, height);
     }
@@ -56,6 +57,7 @@ var korvanePage = (function() {
     context.putImageData(image, 0, 0);
     if (page.firstPresentAt < 0) page.firstPresentAt = performance.now();
     page.presents++;
+    page.frames = frames;
   };
 
   page.waitFrame = function(notBefore, wakeUp) {

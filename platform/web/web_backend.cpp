@@ -110,7 +110,7 @@ void WebBackend::present() {
     if (width <= 0 || height <= 0) return;
     render_shown(shown_);
     picture_.draw(shown_, width, height);
-    web_present(picture_.pixels(), width, height);
+    web_present(picture_.pixels(), width, height, static_cast<double>(frames_));
 }
 
 // Screens that draw on the shown page (the title, the menu, the message boxes) are shown when the

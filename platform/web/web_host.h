@@ -9,8 +9,8 @@ int web_has_page();
 void web_canvas_size(int* width, int* height);
 // The canvas changed size (or went full screen) and wants the picture again.
 int web_wants_present();
-// Puts width x height RGBA pixels onto the canvas.
-void web_present(const void* pixels, int width, int height);
+// Puts width x height RGBA pixels onto the canvas; `frames` finished frames have been shown.
+void web_present(const void* pixels, int width, int height, double frames);
 // The next key event the page caught: 0 when there is none, else 1 (down) or 2 (up), with the
 // event's code and key texts and its modifiers (bit 0 Shift, 1 Ctrl, 2 Alt, 3 Num Lock).
 int web_next_key(char* code, int code_size, char* key, int key_size, int* modifiers);

@@ -1,0 +1,227 @@
+// The game and the intro in headless Chromium: the canvas against the native programs' headless
+// shots of the same keys, the keys the page keeps from the browser, the speaker's WebAudio
+// schedule, and "Load a world".
+'use strict';
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const {test, before, after} = require('node:test');
+const b = require('./browser.js');
+
+let server, url, browser, scratch;
+
+before(async () => {
+  ({server, url} = await b.serve());
+  browser = await b.launch();
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-web-'));
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  if (scratch) fs.rmSync(scratch, {recursive: true, force: true});
+});
+
+// The page's clock stands at this moment, and so does a native script's with these commands: the
+// mission's random numbers, seeded from the clock, and the intro's banner come out the same.
+const frozen = {year: 1994, month: 3, day: 7, hours: 12, minutes: 34, seconds: 56};
+const frozenScript = 'clock 12:34:56\ndate 03-07-1994\n';
+
+async function open(pageName, {freeze = false} = {}) {
+  const opened = await b.openPage(browser, url + pageName, {beforeLoad: freeze ? freezeClock : null});
+  await b.waitForPresents(opened.page, 1);
+  return opened;
+}
+
+async function freezeClock(page) {
+  await page.evaluateOnNewDocument((t) => {
+    const Real = Date;
+    const at = new Real(t.year, t.month - 1, t.day, t.hours, t.minutes, t.seconds).getTime();
+    window.Date = class extends Real {
+      constructor(...args) {
+        if (args.length) super(...args);
+        else super(at);
+      }
+      static now() {
+        return at;
+      }
+    };
+  }, frozen);
+}
+
+let runs = 0;
+// The native program's shots of a script, by name.
+function nativeShots(program, script, extra = []) {
+  const folder = path.join(scratch, `run${++runs}`);
+  b.runNative(program, script, folder, extra);
+  const shots = {};
+  for (const name of fs.readdirSync(folder)) {
+    if (name.endsWith('.png')) shots[name.slice(0, -4)] = b.readPng(path.join(folder, name));
+    if (name.endsWith('.log')) shots[name] = fs.readFileSync(path.join(folder, name), 'utf8');
+  }
+  return shots;
+}
+
+const quietSpell = 250;
+
+async function expectCanvasIs(page, shot, what, region) {
+  const canvas = await b.canvasPixels(page);
+  const {differ, first} = b.compareWithShot(canvas, shot, region);
+  assert.equal(differ, 0, `${what}: ${differ} pixels differ, first ${JSON.stringify(first)}`);
+}
+
+// Presses a key; with `settle`, waits until the canvas has shown a new picture after it and then
+// a quiet spell has passed.
+async function press(page, key, settle = true) {
+  const seen = await page.evaluate(() => korvanePage.presents);
+  await page.keyboard.press(key);
+  if (!settle) return;
+  await page.waitForFunction((n) => korvanePage.presents > n, {timeout: 5000}, seen);
+  await new Promise((resolve) => setTimeout(resolve, quietSpell));
+}
+
+test('the title comes at once, its fixed parts the native ones, and nothing is fetched elsewhere', async () => {
+  const {page, outside} = await open('index.html');
+  const shots = nativeShots('kestrum', 'polls 50\nshot title.png\n');
+  // Below the horizon the sea strokes build up at the pace of the polls.
+  await expectCanvasIs(page, shots.title, 'title above the sea', {y2: 196});
+  const timing = await page.evaluate(() => ({first: korvanePage.firstPresentAt}));
+  assert.ok(timing.first > 0, 'the first picture was drawn');
+  assert.deepEqual(outside, [], 'every request went to the page\'s own server');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the canvas has the focus');
+  await page.close();
+});
+
+test('the menu and its settings, key by key, as the native menu', async () => {
+  const {page} = await open('index.html');
+  const shots = nativeShots('kestrum', 'polls 5\ntap x\npolls 2\nshot menu.png\n' +
+      'tap m\npolls 1\ntap s\npolls 1\ntap p\npolls 1\ntap h\npolls 1\ntap u\npolls 1\ntap u\npolls 2\nshot settings.png\n');
+  await press(page, 'KeyX');
+  await expectCanvasIs(page, shots.menu, 'menu');
+  for (const key of ['KeyM', 'KeyS', 'KeyP', 'KeyH', 'KeyU']) await press(page, key, false);
+  await press(page, 'KeyU');
+  await expectCanvasIs(page, shots.settings, 'menu after M S P H U U');
+  await page.close();
+});
+
+test('a mission on the same clock: paused frame, help screen, captured box and picture, menu', async () => {
+  const {page} = await open('index.html', {freeze: true});
+  await press(page, 'KeyX');
+  await press(page, 'KeyA', false);
+  await page.waitForFunction(() => korvanePage.frames >= 20, {timeout: 10000});
+  await press(page, 'KeyP');
+  const paused = await page.evaluate(() => korvanePage.frames);
+  const shots = nativeShots('kestrum', frozenScript + `polls 5\ntap x\npolls 3\ntap a\nframes ${paused}\n` +
+      'tap p\npolls 3\nshot pause.png\ntap x\npolls 1\ntap f1\npolls 3\nshot help.png\n' +
+      'tap x\npolls 1\ntap esc\npolls 3\nshot box.png\ntap esc\npolls 3\nshot captured.png\n' +
+      'tap esc\npolls 3\nshot menu.png\n');
+  await expectCanvasIs(page, shots.pause, `the paused frame ${paused}`);
+  await press(page, 'KeyX', false);
+  await press(page, 'F1');
+  await expectCanvasIs(page, shots.help, 'the help screen', {x1: 90, y1: 62, x2: 501, y2: 273});
+  await press(page, 'KeyX', false);
+  await press(page, 'Escape');
+  await expectCanvasIs(page, shots.box, 'the captured box', {x1: 198, y1: 135, x2: 426, y2: 171});
+  await press(page, 'Escape');
+  await expectCanvasIs(page, shots.captured, 'the captured picture above its sea', {y2: 190});
+  await press(page, 'Escape');
+  await expectCanvasIs(page, shots.menu, 'the menu again');
+  await page.close();
+});
+
+test('the game\'s keys stay with the game and Alt+Enter shows it full screen', async () => {
+  const {page} = await open('index.html');
+  await page.evaluate(() => {
+    window.seen = [];
+    window.addEventListener('keydown', (e) => seen.push([e.code, e.shiftKey, e.altKey, e.defaultPrevented]));
+  });
+  const before = page.url();
+  await press(page, 'KeyX');
+  for (const key of ['Escape', 'F1', 'Space', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight']) {
+    await page.keyboard.press(key);
+  }
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('F10');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const seen = await page.evaluate(() => seen);
+  for (const [code, , , prevented] of seen) {
+    if (code.startsWith('Shift') || code.startsWith('Alt')) continue;
+    assert.ok(prevented, `${code} is kept from the browser`);
+  }
+  assert.equal(page.url(), before, 'still the same page');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'focus stays on the canvas');
+  assert.equal(await page.evaluate(() => document.fullscreenElement && document.fullscreenElement.id),
+               'screen', 'Alt+Enter made the picture full screen');
+  await page.close();
+});
+
+test('the intro\'s banner on the same clock, and its chime in WebAudio at the timer\'s frequencies', async () => {
+  const {page} = await open('logo.html', {freeze: true});
+  const shots = nativeShots('logo', frozenScript + 'shot ident.png\n', ['--sound-log', 'sound.log']);
+  await expectCanvasIs(page, shots.ident, 'the banner');
+  const asked = nativeShots('logo', frozenScript + 'tap space\npolls 2000\n', ['--sound-log', 'sound.log'])['sound.log']
+      .trim().split('\n').map((line) => line.split(' ').map(Number));
+  assert.ok(asked.length >= 2, 'the native intro sounds its chime');
+  // The first key lets the page start its audio, as browsers ask.
+  await page.keyboard.press('Space');
+  await page.waitForFunction((n) => korvanePage.audioLog.length >= n, {timeout: 20000}, asked.length);
+  const log = await page.evaluate(() => korvanePage.audioLog);
+  for (let i = 0; i < asked.length; ++i) {
+    const [frequency, ticks] = asked[i];
+    const tone = log[i];
+    assert.equal(tone.asked, frequency);
+    assert.equal(tone.frequency, 1193180 / Math.round(1193180 / frequency), 'the timer\'s own frequency');
+    assert.equal(tone.length, Math.round(ticks / 18.2 * tone.rate), 'whole samples of the asked length');
+    if (i > 0) assert.equal(tone.start, log[i - 1].start + log[i - 1].length, 'right after the one before');
+  }
+  await page.close();
+});
+
+function worldFile(folder, name, text) {
+  const file = path.join(folder, name);
+  fs.writeFileSync(file, text);
+  return file;
+}
+
+test('"Load a world": a bad one fails with the game\'s message, an incomplete one is refused', async () => {
+  const {page, messages} = await open('index.html');
+  const world = fs.mkdtempSync(path.join(scratch, 'world-'));
+  const data = path.join(b.root, 'data');
+  const files = ['modes.kfs', 'options.kfs', 'escenari.kfs'].map((name) =>
+      worldFile(world, name, fs.readFileSync(path.join(data, name))));
+  const picker = await page.$('#world-files');
+  await picker.uploadFile(...files);
+  await page.waitForFunction(() => /four files/.test(document.getElementById('status').textContent));
+  files.push(worldFile(world, 'vehic.kfs', 'BM 0,0\n'));
+  await picker.uploadFile(...files);
+  await page.waitForFunction(() => /World loaded/.test(document.getElementById('status').textContent));
+  await press(page, 'KeyX');
+  await press(page, 'KeyA');
+  const folder = path.join(scratch, 'bad-world');
+  fs.mkdirSync(folder);
+  let native = '';
+  try {
+    b.runNative('kestrum', 'polls 5\ntap x\npolls 3\ntap a\npolls 5\n', folder, ['--data', world]);
+  } catch (e) {
+    native = e.stderr.toString().trim();
+  }
+  assert.equal(native, 'kestrum: vehic.kfs: Input past end of file');
+  assert.equal(await page.evaluate(() => document.getElementById('status').textContent), native);
+  assert.ok(messages.includes(native), 'the message is on the console too');
+  await page.close();
+});
+
+test('the whole download is under 1 MB gzipped', () => {
+  let total = 0;
+  for (const name of ['index.html', 'page.js', 'korvane.css', 'kestrum.js', 'kestrum.wasm']) {
+    total += zlib.gzipSync(fs.readFileSync(path.join(b.webBuild, name)), {level: 9}).length;
+  }
+  assert.ok(total < 1024 * 1024, `${total} bytes`);
+});
