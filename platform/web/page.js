@@ -21,6 +21,7 @@ var korvanePage = (function() {
     presents: 0,        // pictures put on the canvas
     frames: 0,          // the program's finished frames shown by the latest of them
     firstPresentAt: -1, // page time of the first picture
+    waits: 0,           // the times the program gave the browser its turn
   };
 
   // The largest 4:3 box that fits the window (the whole screen in full screen), in device pixels.
@@ -60,7 +61,9 @@ var korvanePage = (function() {
     page.frames = frames;
   };
 
+  // Every wait counts once: a still screen should hand the browser its turn for long spells.
   page.waitFrame = function(notBefore, wakeUp) {
+    page.waits++;
     function frame(time) {
       if (time >= notBefore) wakeUp(time);
       else requestAnimationFrame(frame);
@@ -68,6 +71,7 @@ var korvanePage = (function() {
     requestAnimationFrame(frame);
   };
   page.waitKey = function(milliseconds, wakeUp) {
+    page.waits++;
     var timer = 0;
     function done() {
       clearTimeout(timer);
@@ -80,10 +84,19 @@ var korvanePage = (function() {
     page.keyWaiters.push(done);
   };
   page.waitUntil = function(pageTime, wakeUp) {
+    page.waits++;
     setTimeout(wakeUp, Math.max(0, pageTime - performance.now()));
   };
+  // A message comes back at once, where a timer of 0 would wait at least 4 ms once nested.
+  var restChannel = new MessageChannel();
+  var resting = [];
+  restChannel.port1.onmessage = function() {
+    resting.shift()();
+  };
   page.rest = function(wakeUp) {
-    setTimeout(wakeUp, 0);
+    page.waits++;
+    resting.push(wakeUp);
+    restChannel.port2.postMessage(0);
   };
 
   // ---- Sound ----------------------------------------------------------------------------------
@@ -249,9 +262,15 @@ var korvanePage = (function() {
   return page;
 })();
 
+// ?fps=N paces the animated screens at N frames a second (0: as fast as they go), as --fps does.
+function korvaneArguments() {
+  var fps = new URLSearchParams(location.search).get('fps');
+  return fps !== null && /^[0-9]+$/.test(fps) ? ['--fps', fps] : [];
+}
+
 var Module = {
   korvanePage: korvanePage,
-  arguments: [],
+  arguments: korvaneArguments(),
   print: function(text) { console.log(text); },
   // The program's messages (a bad data file among them) go to the console and under the canvas;
   // the canvas shows them too, as the game prints them there.

@@ -17,11 +17,17 @@ const types = {
   '.wasm': 'application/wasm', '.kfs': 'text/plain',
 };
 
-// Serves the web build's own files and nothing else, on a free port of the loopback address.
-function serve() {
+// Serves the web build's own files (and the given extra pages) and nothing else, on a free port
+// of the loopback address.
+function serve(extra = {}) {
   return new Promise((resolve) => {
     const server = http.createServer((request, response) => {
       const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+      if (extra[name]) {
+        response.writeHead(200, {'Content-Type': types[path.extname(name)]});
+        response.end(extra[name]);
+        return;
+      }
       const file = path.join(webBuild, path.normalize(name));
       if (!file.startsWith(webBuild + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
         response.writeHead(404);

@@ -131,6 +131,18 @@ test('a mission on the same clock: paused frame, help screen, captured box and p
   await page.close();
 });
 
+test('a still screen draws nothing and hands the browser its turn in long spells', async () => {
+  const {page} = await open('index.html');
+  await press(page, 'KeyX');
+  const start = await page.evaluate(() => ({waits: korvanePage.waits, presents: korvanePage.presents}));
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  const end = await page.evaluate(() => ({waits: korvanePage.waits, presents: korvanePage.presents}));
+  assert.equal(end.presents, start.presents, 'the menu is not drawn again');
+  // Each wait of the still menu lasts up to a tenth of a second, or until a key.
+  assert.ok(end.waits - start.waits <= 30, `${end.waits - start.waits} waits in 2 s`);
+  await page.close();
+});
+
 test('the game\'s keys stay with the game and Alt+Enter shows it full screen', async () => {
   const {page} = await open('index.html');
   await page.evaluate(() => {
