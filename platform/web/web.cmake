@@ -9,6 +9,8 @@ if(NOT zlib_dir OR NOT libpng_dir)
 endif()
 
 enable_language(C)
+# Every engine the page is for runs WebAssembly SIMD, which the drawing loops vectorise into.
+add_compile_options(-msimd128)
 add_library(web_zlib STATIC
   ${zlib_dir}/adler32.c ${zlib_dir}/compress.c ${zlib_dir}/crc32.c ${zlib_dir}/deflate.c
   ${zlib_dir}/inffast.c ${zlib_dir}/inflate.c ${zlib_dir}/inftrees.c ${zlib_dir}/trees.c

@@ -11,11 +11,17 @@ const b = require('./browser.js');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => values.slice().sort((x, y) => x - y)[Math.floor(values.length / 2)];
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-bench-'));
-const missionScript = (frames) => `polls 5\ntap space\npolls 3\ntap a\nframes ${frames}\nquit\n`;
+// Missions of `frames` frames one after another, each given up with Esc and left back to the
+// menu: a mission lasts a few thousand frames before the attackers sink the ship.
+const missions = 5;
+const missionScript = (frames) => 'polls 5\ntap space\npolls 3\n' +
+    `tap a\nframes ${frames}\ntap esc\npolls 3\ntap esc\npolls 3\ntap esc\npolls 3\n`.repeat(missions) + 'quit\n';
 fs.writeFileSync(path.join(scratch, 'short.txt'), missionScript(10));
-fs.writeFileSync(path.join(scratch, 'long.txt'), missionScript(3010));
+// Enough frames for the engines' optimising compilers to have taken over the wasm.
+const frames = 3500 * missions;
+fs.writeFileSync(path.join(scratch, 'long.txt'), missionScript(3510));
 
-// The time of 3000 frames, less the start and the first frames: the fastest of five runs.
+// The time of the frames, less the start and the first frames: the fastest of five runs.
 function secondsFor(command, args) {
   const time = (script) => {
     const start = process.hrtime.bigint();
@@ -24,7 +30,7 @@ function secondsFor(command, args) {
   };
   const runs = [];
   for (let i = 0; i < 5; ++i) runs.push(time('long.txt') - time('short.txt'));
-  return Math.min(...runs) / 3000;
+  return Math.min(...runs) / frames;
 }
 
 // CPU ticks of a process and all its children, from /proc.
@@ -64,7 +70,7 @@ var Module = {arguments: ['--headless', '--script', '/script.txt'],
   preRun: [function() { Module.FS.writeFile('/script.txt', ${JSON.stringify(missionScript(frames))}); }],
   onExit: function() { window.ended = performance.now(); }};
 </script><script src="kestrum.js"></script>`;
-  const {server, url} = await b.serve({'short.html': runnerPage(10), 'long.html': runnerPage(3010)});
+  const {server, url} = await b.serve({'short.html': runnerPage(10), 'long.html': runnerPage(3510)});
   const browser = await b.launch();
   try {
     const runner = await browser.newPage();
@@ -76,7 +82,7 @@ var Module = {arguments: ['--headless', '--script', '/script.txt'],
         await runner.waitForFunction(() => window.ended, {timeout: 60000});
         took[name] = await runner.evaluate(() => window.ended);
       }
-      runs.push((took.long - took.short) / 1000 / 3000);
+      runs.push((took.long - took.short) / 1000 / frames);
     }
     inChromium = Math.min(...runs);
     rows.push(['mission frame (City), headless: wasm in Chromium / native', inChromium / native, 'within 3']);
