@@ -145,11 +145,14 @@ void WebBackend::frame_shown() {
         return;
     }
     next_frame_ += frame_period_ms_;
-    // Wait for the animation frame at which this frame is due; after a stall (a slow frame, a
-    // hidden tab) the game catches up by one frame, not all. Frames come at the display's rate,
-    // so a frame due a little after one is taken with it rather than a whole display frame late.
-    const double shown_at = web_wait_frame(next_frame_ - frame_period_ms_ / 4);
-    if (next_frame_ < shown_at - frame_period_ms_) next_frame_ = shown_at;
+    // After a stall (a slow frame, a hidden tab, a still screen before the first frame) the late
+    // frame stays up for a whole period too: the game goes on at its pace from there rather than
+    // catching up.
+    const double now = web_now();
+    if (next_frame_ < now) next_frame_ = now + frame_period_ms_;
+    // Frames come at the display's rate, so a frame due a little after one is taken with it
+    // rather than a whole display frame late.
+    web_wait_frame(next_frame_ - frame_period_ms_ / 4);
 }
 
 void WebBackend::tone(float frequency, float ticks) {

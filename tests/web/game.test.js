@@ -131,6 +131,51 @@ test('a mission on the same clock: paused frame, help screen, captured box and p
   await page.close();
 });
 
+// Waits until the program has shown this many frames in all; at a slow frame rate the keys sent
+// then reach the game at the next frame's keyboard read. A script's commands after `polls N` in a
+// mission act at the read of frame N, with N - 1 frames shown.
+async function atFrame(page, frame) {
+  await page.waitForFunction((n) => korvanePage.frames >= n, {timeout: 30000, polling: 'raf'}, frame);
+  const shown = await page.evaluate(() => korvanePage.frames);
+  assert.equal(shown, frame, `the test kept up with the frames (at ${shown}, not ${frame})`);
+}
+
+test('a completed mission frame by frame on the same clock: the box and the medal', async () => {
+  const {page} = await open('index.html?fps=5', {freeze: true});
+  await press(page, 'KeyX');
+  await press(page, 'KeyA', false);
+  await atFrame(page, 1);
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('F10');
+  await page.keyboard.up('Alt');
+  await page.keyboard.down('KeyC');
+  await atFrame(page, 13);
+  await page.keyboard.up('KeyC');
+  await page.keyboard.down('ArrowDown');
+  await atFrame(page, 17);
+  await page.keyboard.up('ArrowDown');
+  await page.keyboard.down('Space');
+  // The last kill ends the mission before frame 32: its box waits for Esc, the frames stand.
+  await page.waitForFunction(() => {
+    if (korvanePage.frames !== window.lastFrames) {
+      window.lastFrames = korvanePage.frames;
+      window.lastFramesAt = performance.now();
+    }
+    return korvanePage.frames >= 32 || performance.now() - window.lastFramesAt > 1500;
+  }, {timeout: 30000, polling: 'raf'});
+  const boxAt = await page.evaluate(() => korvanePage.frames);
+  assert.ok(boxAt < 32, `the mission was completed, at frame ${boxAt}`);
+  await page.keyboard.up('Space');
+  const shots = nativeShots('kestrum', frozenScript + 'polls 5\ntap x\npolls 3\ntap a\npolls 2\n' +
+      'tap alt+f10\npress c\npolls 12\nrelease c\npress down\npolls 4\nrelease down\n' +
+      'press space\npolls 15\nrelease space\npolls 3\nshot box.png\ntap esc\nframes 40\nshot medal.png\n');
+  await expectCanvasIs(page, shots.box, 'the completed box', {x1: 198, y1: 135, x2: 426, y2: 186});
+  await page.keyboard.press('Escape');
+  await atFrame(page, boxAt + 40);
+  await expectCanvasIs(page, shots.medal, `the medal ${40} frames on`);
+  await page.close();
+});
+
 test('a still screen draws nothing and hands the browser its turn in long spells', async () => {
   const {page} = await open('index.html');
   await press(page, 'KeyX');
