@@ -241,37 +241,76 @@ test('the intro\'s banner on the same clock, and its chime in WebAudio at the ti
   await page.close();
 });
 
-function worldFile(folder, name, text) {
-  const file = path.join(folder, name);
-  fs.writeFileSync(file, text);
-  return file;
+const worldNames = ['modes.kfs', 'options.kfs', 'escenari.kfs', 'vehic.kfs'];
+
+// A world folder: the shipped files, with some replaced.
+function makeWorld(changes) {
+  const folder = fs.mkdtempSync(path.join(scratch, 'world-'));
+  for (const name of worldNames) {
+    const text = changes[name] !== undefined ? changes[name]
+                                             : fs.readFileSync(path.join(b.root, 'data', name), 'utf8');
+    fs.writeFileSync(path.join(folder, name), text);
+  }
+  return folder;
 }
 
-test('"Load a world": a bad one fails with the game\'s message, an incomplete one is refused', async () => {
-  const {page, messages} = await open('index.html');
-  const world = fs.mkdtempSync(path.join(scratch, 'world-'));
-  const data = path.join(b.root, 'data');
-  const files = ['modes.kfs', 'options.kfs', 'escenari.kfs'].map((name) =>
-      worldFile(world, name, fs.readFileSync(path.join(data, name))));
+async function loadWorld(page, folder, names = worldNames) {
   const picker = await page.$('#world-files');
-  await picker.uploadFile(...files);
+  await picker.uploadFile(...names.map((name) => path.join(folder, name)));
+}
+
+const statusText = (page) => page.evaluate(() => document.getElementById('status').textContent);
+
+const fixtures = path.join(b.root, 'tests/mission/fixtures');
+const badWorlds = [
+  {what: 'a vehicle file that ends too early', folder: () => makeWorld({'vehic.kfs': 'BM 0,0\n'})},
+  {what: 'a mode that asks for no kills', folder: () => path.join(fixtures, 'no_kills')},
+  {what: 'a thousand million stage lines', folder: () => path.join(fixtures, 'endless_stages')},
+];
+
+for (const world of badWorlds) {
+  test(`"Load a world" with ${world.what}: the game's own message, on the console too`, async () => {
+    const {page, messages} = await open('index.html');
+    const folder = world.folder();
+    await loadWorld(page, folder);
+    await page.waitForFunction(() => /World loaded/.test(document.getElementById('status').textContent));
+    await press(page, 'KeyX');
+    await press(page, 'KeyA');
+    let native = '';
+    try {
+      b.runNative('kestrum', 'polls 5\ntap x\npolls 3\ntap a\npolls 5\n', path.join(scratch, `run${++runs}`),
+                  ['--data', folder]);
+    } catch (e) {
+      native = e.stderr.toString().trim();
+    }
+    assert.match(native, /^kestrum: [a-z]+\.kfs: /, 'the native program fails too');
+    assert.equal(await statusText(page), native);
+    assert.ok(messages.includes(native), 'the message is on the console');
+    await page.close();
+  });
+}
+
+test('"Load a world" takes a world of one\'s own for the next mission, and only all four files', async () => {
+  const {page} = await open('index.html', {freeze: true});
+  // The first post of Defense moved from bearing 95 to 5, out of the opening view.
+  const modes = fs.readFileSync(path.join(b.root, 'data/modes.kfs'), 'utf8').replace('9, 95, 10, 70', '9, 5, 10, 70');
+  assert.notEqual(modes, fs.readFileSync(path.join(b.root, 'data/modes.kfs'), 'utf8'));
+  const folder = makeWorld({'modes.kfs': modes});
+  await loadWorld(page, folder, worldNames.slice(0, 3));
   await page.waitForFunction(() => /four files/.test(document.getElementById('status').textContent));
-  files.push(worldFile(world, 'vehic.kfs', 'BM 0,0\n'));
-  await picker.uploadFile(...files);
+  await loadWorld(page, folder);
   await page.waitForFunction(() => /World loaded/.test(document.getElementById('status').textContent));
   await press(page, 'KeyX');
-  await press(page, 'KeyA');
-  const folder = path.join(scratch, 'bad-world');
-  fs.mkdirSync(folder);
-  let native = '';
-  try {
-    b.runNative('kestrum', 'polls 5\ntap x\npolls 3\ntap a\npolls 5\n', folder, ['--data', world]);
-  } catch (e) {
-    native = e.stderr.toString().trim();
-  }
-  assert.equal(native, 'kestrum: vehic.kfs: Input past end of file');
-  assert.equal(await page.evaluate(() => document.getElementById('status').textContent), native);
-  assert.ok(messages.includes(native), 'the message is on the console too');
+  await press(page, 'KeyA', false);
+  await page.waitForFunction(() => korvanePage.frames >= 10, {timeout: 10000});
+  await press(page, 'KeyP');
+  const paused = await page.evaluate(() => korvanePage.frames);
+  const script = frozenScript + `polls 5\ntap x\npolls 3\ntap a\nframes ${paused}\ntap p\npolls 3\nshot pause.png\n`;
+  const own = nativeShots('kestrum', script, ['--data', folder]);
+  const shipped = nativeShots('kestrum', script);
+  assert.notEqual(b.compareWithShot(await b.canvasPixels(page), shipped.pause).differ, 0,
+                  'the shipped world looks otherwise');
+  await expectCanvasIs(page, own.pause, 'the paused frame in the loaded world');
   await page.close();
 });
 
