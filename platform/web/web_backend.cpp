@@ -2,13 +2,10 @@
 // clock, and pacing from the animation frames. It stands where the window does: open_window.
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "platform/headless/virtual_clock.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
@@ -32,17 +29,10 @@ constexpr double poll_catch_up_ms = 50;
 // back-to-back tones meet sample for sample.
 constexpr double tone_lead_ms = 30;
 
-class WebBackend : public Backend, public ScriptHost {
+class WebBackend : public Backend {
   public:
-    WebBackend(const WindowSettings& settings, std::optional<Script> script,
-               std::unique_ptr<SoundLog> sound_log)
-        : sound_log_(std::move(sound_log)) {
-        if (script) runner_.emplace(std::move(*script));
+    explicit WebBackend(const WindowSettings& settings) {
         if (settings.fps > 0) frame_period_ms_ = 1000.0 / settings.fps;
-    }
-
-    void start() {
-        if (runner_) runner_->start(*this);
         next_frame_ = web_now();
         next_poll_ = next_frame_;
     }
@@ -56,18 +46,11 @@ class WebBackend : public Backend, public ScriptHost {
     void hold_failure() override;
     void shut_down() override {}
 
-    std::uint64_t frames_shown() const override { return frames_; }
-    void set_time_of_day(double seconds) override;
-    void set_date(int year, int month, int day) override;
-
   private:
     void pump_events();
     void present();
     void present_if_changed();
-    VirtualClock& scripted_clock();
 
-    std::optional<ScriptRunner> runner_;
-    std::unique_ptr<SoundLog> sound_log_;
     WebPicture picture_;
     Page shown_{};
     std::uint64_t frames_ = 0;
@@ -76,13 +59,9 @@ class WebBackend : public Backend, public ScriptHost {
     double frame_period_ms_ = 0;
     double next_frame_ = 0;
     double next_poll_ = 0;
-    std::optional<VirtualClock> scripted_clock_;
-    double scripted_from_ = 0;
 };
 
 void WebBackend::poll_events() {
-    // A demo script feeds its keys first; when it has run out the player carries on.
-    if (runner_ && !runner_->finished()) runner_->on_poll(*this);
     pump_events();
 }
 
@@ -156,7 +135,6 @@ void WebBackend::frame_shown() {
 }
 
 void WebBackend::tone(float frequency, float ticks) {
-    if (sound_log_) sound_log_->record(frequency, ticks);
     const double seconds = ticks / ticks_a_second;
     const double ends = web_tone(frequency, seconds);
     present_if_changed();
@@ -179,32 +157,9 @@ void WebBackend::sleep(double seconds) {
 }
 
 LocalTime WebBackend::local_time() {
-    if (scripted_clock_) {
-        VirtualClock clock = *scripted_clock_;
-        clock.advance((web_now() - scripted_from_) / 1000);
-        return clock.now();
-    }
     LocalTime time;
     web_local_time(&time.year, &time.month, &time.day, &time.seconds);
     return time;
-}
-
-// A script's clock and date run on in real time from where the script set them.
-VirtualClock& WebBackend::scripted_clock() {
-    const LocalTime now = local_time();
-    scripted_clock_.emplace();
-    scripted_clock_->set_date(now.year, now.month, now.day);
-    scripted_clock_->set_time_of_day(now.seconds);
-    scripted_from_ = web_now();
-    return *scripted_clock_;
-}
-
-void WebBackend::set_time_of_day(double seconds) {
-    scripted_clock().set_time_of_day(seconds);
-}
-
-void WebBackend::set_date(int year, int month, int day) {
-    scripted_clock().set_date(year, month, day);
 }
 
 // The message stays on the canvas until a key, as in the window.
@@ -219,15 +174,15 @@ void WebBackend::hold_failure() {
 
 }  // namespace
 
-std::unique_ptr<Backend> open_window(const WindowSettings& settings, std::optional<Script> script,
-                                     std::unique_ptr<SoundLog> sound_log, std::string& error) {
+// A page takes no command line beyond the frame rate, so neither a demo script nor a sound log
+// comes here.
+std::unique_ptr<Backend> open_window(const WindowSettings& settings, std::optional<Script>,
+                                     std::unique_ptr<SoundLog>, std::string& error) {
     if (!web_has_page()) {
         error = "no page to show it on (a browser opens index.html)";
         return nullptr;
     }
-    auto backend = std::make_unique<WebBackend>(settings, std::move(script), std::move(sound_log));
-    backend->start();
-    return backend;
+    return std::make_unique<WebBackend>(settings);
 }
 
 }  // namespace korvane
