@@ -49,9 +49,9 @@ function chromiumPath() {
 }
 
 async function launch() {
+  // The sound is muted, and still scheduled; it starts at the first key, as a player's would.
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--disable-quic', '--disable-gpu', '--mute-audio',
-    '--autoplay-policy=no-user-gesture-required'];
+    '--no-first-run', '--disable-quic', '--disable-gpu', '--mute-audio'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({executablePath: chromiumPath(), headless: true, args});
 }
