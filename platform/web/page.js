@@ -120,7 +120,9 @@ var korvanePage = (function() {
   // so that a tune's notes meet sample for sample; the oscillator's square wave is band-limited.
   page.tone = function(frequency, seconds) {
     var audio = page.audio;
-    if (!audio || audio.state !== 'running') return -1;
+    // An OfflineAudioContext put here renders the tones instead (the browser tests read it back).
+    var offline = window.OfflineAudioContext && audio instanceof OfflineAudioContext;
+    if (!audio || (audio.state !== 'running' && !offline)) return -1;
     var divisor = Math.min(65535, Math.max(1, Math.round(timerClock / frequency)));
     var heard = timerClock / divisor;
     var rate = audio.sampleRate;

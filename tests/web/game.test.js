@@ -241,6 +241,41 @@ test('the intro\'s banner on the same clock, and its chime in WebAudio at the ti
   await page.close();
 });
 
+test('the chime rendered through an OfflineAudioContext: each tone at its frequency and length', async () => {
+  const {page} = await open('logo.html');
+  const rate = 48000;
+  await page.evaluate((r) => {
+    korvanePage.audio = new OfflineAudioContext(1, r * 6, r);
+  }, rate);
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => korvanePage.audioLog.length >= 2, {timeout: 20000});
+  const {log, crossings, loud} = await page.evaluate(async () => {
+    const samples = (await korvanePage.audio.startRendering()).getChannelData(0);
+    const log = korvanePage.audioLog;
+    // Sign changes and sound within each tone's samples, and sound outside all of them.
+    const crossings = log.map((tone) => {
+      let count = 0;
+      for (let i = tone.start + 1; i < tone.start + tone.length; ++i) {
+        if ((samples[i - 1] < 0) !== (samples[i] < 0)) ++count;
+      }
+      return count;
+    });
+    const end = log[log.length - 1].start + log[log.length - 1].length;
+    let outside = 0;
+    for (let i = 0; i < samples.length; ++i) {
+      if ((i < log[0].start || i >= end + 64) && Math.abs(samples[i]) > 1e-3) ++outside;
+    }
+    return {log, crossings, loud: outside};
+  });
+  assert.equal(loud, 0, 'silence before the first tone and after the last');
+  for (let i = 0; i < log.length; ++i) {
+    const heard = crossings[i] / 2 / (log[i].length / rate);
+    assert.ok(Math.abs(heard - log[i].frequency) < log[i].frequency * 0.01,
+              `tone ${i}: ${heard.toFixed(1)} Hz rendered for ${log[i].frequency.toFixed(1)} Hz`);
+  }
+  await page.close();
+});
+
 const worldNames = ['modes.kfs', 'options.kfs', 'escenari.kfs', 'vehic.kfs'];
 
 // A world folder: the shipped files, with some replaced.
