@@ -59,7 +59,7 @@ function treeTicks(pid) {
 
 (async () => {
   const rows = [];
-  let inChromium = 0, chromium = 0;
+  let inChromium = 0, chromium = 0, putting = 0, working = 0;
   const native = secondsFor(path.join(b.nativeBuild, 'kestrum'), []);
   const node = secondsFor(process.execPath, [path.join(b.webBuild, 'kestrum.js')]);
   rows.push(['mission frame (City), headless: wasm under Node / native', node / native, 'within 3']);
@@ -96,11 +96,39 @@ var Module = {arguments: ['--headless', '--script', '/script.txt'],
     await sleep(300);
     await page.keyboard.press('KeyA');
     await sleep(1000);
-    const from = await page.evaluate(() => [korvanePage.frames, performance.now()]);
+    // Time out of the program: in the browser's waits, and in putting the picture on the canvas.
+    await page.evaluate(() => {
+      window.waiting = 0;
+      window.presenting = 0;
+      for (const name of ['waitFrame', 'waitKey', 'waitUntil', 'rest']) {
+        const wait = korvanePage[name];
+        korvanePage[name] = function(...args) {
+          const start = performance.now();
+          const wakeUp = args.pop();
+          wait.call(this, ...args, (value) => {
+            window.waiting += performance.now() - start;
+            wakeUp(value);
+          });
+        };
+      }
+      const present = korvanePage.present;
+      korvanePage.present = function(...args) {
+        const start = performance.now();
+        present.apply(this, args);
+        window.presenting += performance.now() - start;
+      };
+    });
+    const sample = () => page.evaluate(() => [korvanePage.frames, performance.now(), window.presenting, window.waiting]);
+    const from = await sample();
     await sleep(3000);
-    const to = await page.evaluate(() => [korvanePage.frames, performance.now()]);
-    chromium = (to[1] - from[1]) / 1000 / (to[0] - from[0]);
-    rows.push(['mission frame (City) in the page, unpaced, with its present / native headless frame',
+    const to = await sample();
+    const shown = to[0] - from[0];
+    putting = (to[2] - from[2]) / 1000 / shown;
+    working = ((to[1] - from[1]) - (to[3] - from[3])) / 1000 / shown;
+    chromium = (to[1] - from[1]) / 1000 / shown;
+    rows.push(['mission frame (City) in the page, unpaced: its work with the picture / native headless frame',
+               working / native, 'as measured']);
+    rows.push(['the same, with the rest of its empty keyboard poll (0.5 ms, as in the window) / native',
                chromium / native, 'as measured']);
 
     // The still menu: the renderer's main thread and the whole browser.
@@ -139,7 +167,8 @@ var Module = {arguments: ['--headless', '--script', '/script.txt'],
   console.log('|---|---|---|');
   for (const [what, value, goal] of rows) console.log(`| ${what} | ${value.toFixed(3)} | ${goal} |`);
   console.log(`(native frame ${(native * 1e6).toFixed(1)} us, wasm under Node ${(node * 1e6).toFixed(1)} us, ` +
-              `in Chromium ${(inChromium * 1e6).toFixed(1)} us, the page ${(chromium * 1e6).toFixed(0)} us)`);
+              `in Chromium ${(inChromium * 1e6).toFixed(1)} us; the page's frame ${(chromium * 1e6).toFixed(0)} us, its work ` +
+              `${(working * 1e6).toFixed(0)} us, of which putImageData ${(putting * 1e6).toFixed(0)} us)`);
 })().catch((error) => {
   console.error(error);
   process.exit(1);
