@@ -8,7 +8,7 @@ if (typeof process === 'object' && process.versions && process.versions.node && 
     var host = require('fs');
     host.readdirSync('/').forEach(function(name) {
       var path = '/' + name;
-      if (name === 'dev' || name === 'proc') return;
+      if (name === 'dev') return;
       try {
         if (!host.statSync(path).isDirectory()) return;
       } catch (e) {
