@@ -131,48 +131,99 @@ test('a mission on the same clock: paused frame, help screen, captured box and p
   await page.close();
 });
 
-// Waits until the program has shown this many frames in all; at a slow frame rate the keys sent
-// then reach the game at the next frame's keyboard read. A script's commands after `polls N` in a
-// mission act at the read of frame N, with N - 1 frames shown.
-async function atFrame(page, frame) {
-  await page.waitForFunction((n) => korvanePage.frames >= n, {timeout: 30000, polling: 'raf'}, frame);
-  const shown = await page.evaluate(() => korvanePage.frames);
-  assert.equal(shown, frame, `the test kept up with the frames (at ${shown}, not ${frame})`);
+// Puts key events into the page's queue right after the picture of a frame, as the page's key
+// handlers would: the game takes them at the next frame's keyboard read, however busy the machine.
+// A script's commands after `polls N` in a mission act at the read of frame N, with N - 1 frames
+// shown.
+async function keysAtFrames(page, schedule) {
+  await page.evaluate((plan) => {
+    const present = korvanePage.present;
+    const done = new Set();
+    korvanePage.present = function(...args) {
+      present.apply(this, args);
+      const frame = korvanePage.frames;
+      if (plan[frame] && !done.has(frame)) {
+        done.add(frame);
+        for (const [down, code, key, modifiers] of plan[frame]) {
+          korvanePage.keys.push({down, code, key, modifiers});
+        }
+      }
+    };
+  }, schedule);
 }
 
 test('a completed mission frame by frame on the same clock: the box and the medal', async () => {
-  const {page} = await open('index.html?fps=5', {freeze: true});
+  const {page} = await open('index.html', {freeze: true});
+  const alt = 4;
+  await keysAtFrames(page, {
+    1: [[true, 'AltLeft', 'Alt', alt], [true, 'F10', 'F10', alt], [false, 'F10', 'F10', alt],
+        [false, 'AltLeft', 'Alt', 0], [true, 'KeyC', 'c', 0]],
+    13: [[false, 'KeyC', 'c', 0], [true, 'ArrowDown', 'ArrowDown', 0]],
+    17: [[false, 'ArrowDown', 'ArrowDown', 0], [true, 'Space', ' ', 0]],
+    32: [[false, 'Space', ' ', 0]],
+  });
   await press(page, 'KeyX');
   await press(page, 'KeyA', false);
-  await atFrame(page, 1);
-  await page.keyboard.down('Alt');
-  await page.keyboard.press('F10');
-  await page.keyboard.up('Alt');
-  await page.keyboard.down('KeyC');
-  await atFrame(page, 13);
-  await page.keyboard.up('KeyC');
-  await page.keyboard.down('ArrowDown');
-  await atFrame(page, 17);
-  await page.keyboard.up('ArrowDown');
-  await page.keyboard.down('Space');
   // The last kill ends the mission before frame 32: its box waits for Esc, the frames stand.
   await page.waitForFunction(() => {
     if (korvanePage.frames !== window.lastFrames) {
       window.lastFrames = korvanePage.frames;
       window.lastFramesAt = performance.now();
     }
-    return korvanePage.frames >= 32 || performance.now() - window.lastFramesAt > 1500;
-  }, {timeout: 30000, polling: 'raf'});
+    return korvanePage.frames >= 32 || (korvanePage.frames > 0 && performance.now() - window.lastFramesAt > 1500);
+  }, {timeout: 30000});
   const boxAt = await page.evaluate(() => korvanePage.frames);
   assert.ok(boxAt < 32, `the mission was completed, at frame ${boxAt}`);
-  await page.keyboard.up('Space');
+  await page.evaluate(() => korvanePage.keys.push({down: false, code: 'Space', key: ' ', modifiers: 0}));
   const shots = nativeShots('kestrum', frozenScript + 'polls 5\ntap x\npolls 3\ntap a\npolls 2\n' +
       'tap alt+f10\npress c\npolls 12\nrelease c\npress down\npolls 4\nrelease down\n' +
       'press space\npolls 15\nrelease space\npolls 3\nshot box.png\ntap esc\nframes 40\nshot medal.png\n');
   await expectCanvasIs(page, shots.box, 'the completed box', {x1: 198, y1: 135, x2: 426, y2: 186});
+  await keepFrames(page, [boxAt + 40]);
   await page.keyboard.press('Escape');
-  await atFrame(page, boxAt + 40);
-  await expectCanvasIs(page, shots.medal, `the medal ${40} frames on`);
+  const {differ, first} = b.compareWithShot(await keptFrame(page, boxAt + 40), shots.medal);
+  assert.equal(differ, 0, `the medal 40 frames on: ${differ} pixels differ, first ${JSON.stringify(first)}`);
+  await page.close();
+});
+
+test('a sunk ship frame by frame on the same clock: the box and the wreck', async () => {
+  const {page} = await open('index.html', {freeze: true});
+  // Unit C is brought over the ship with C and held there with a tap of Z every 40 frames.
+  const plan = {11: [[false, 'KeyC', 'c', 0]]};
+  for (let k = 0; k < 15; ++k) {
+    plan[50 + 40 * k] = [[true, 'KeyZ', 'z', 0]];
+    plan[51 + 40 * k] = [[false, 'KeyZ', 'z', 0]];
+  }
+  await press(page, 'KeyX');
+  await keysAtFrames(page, plan);
+  // C goes down with the tap of A that starts the mission, as the script has it, all at once.
+  await page.evaluate(() => korvanePage.keys.push({down: true, code: 'KeyC', key: 'c', modifiers: 0},
+                                                  {down: true, code: 'KeyA', key: 'a', modifiers: 0},
+                                                  {down: false, code: 'KeyA', key: 'a', modifiers: 0}));
+  await page.waitForFunction(() => {
+    if (korvanePage.frames !== window.lastFrames) {
+      window.lastFrames = korvanePage.frames;
+      window.lastFramesAt = performance.now();
+    }
+    return korvanePage.frames > 0 && performance.now() - window.lastFramesAt > 1500;
+  }, {timeout: 90000});
+  let script = frozenScript + 'polls 5\ntap x\npolls 3\ntap a\npress c\npolls 12\nrelease c\n';
+  for (let k = 0; k < 15; ++k) script += 'polls 39\npress z\npolls 1\nrelease z\n';
+  script += 'polls 200\nshot box.png\ntap esc\npolls 3\nshot sunk.png\n';
+  const shots = nativeShots('kestrum', script);
+  await expectCanvasIs(page, shots.box, 'the sunk box', {x1: 200, y1: 135, x2: 426, y2: 171});
+  // Twenty explosions sound first, each a tone of two ticks; then the wreck stands over a sea
+  // that builds up stroke by stroke.
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => korvanePage.audioLog.length >= 20, {timeout: 20000});
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  await expectCanvasIs(page, shots.sunk, 'the wreck above its sea', {y2: 196});
+  const explosions = await page.evaluate(() => korvanePage.audioLog.map((tone) => [tone.asked, tone.length / tone.rate]));
+  assert.equal(explosions.length, 20, 'twenty explosions');
+  for (const [frequency, seconds] of explosions) {
+    assert.equal(frequency, 30000);
+    assert.ok(Math.abs(seconds - 2 / 18.2) < 1e-4);
+  }
   await page.close();
 });
 
@@ -237,6 +288,41 @@ test('the intro\'s banner on the same clock, and its chime in WebAudio at the ti
     assert.equal(tone.frequency, 1193180 / Math.round(1193180 / frequency), 'the timer\'s own frequency');
     assert.equal(tone.length, Math.round(ticks / 18.2 * tone.rate), 'whole samples of the asked length');
     if (i > 0) assert.equal(tone.start, log[i - 1].start + log[i - 1].length, 'right after the one before');
+  }
+  await page.close();
+});
+
+// Keeps the canvas as it stands right after the pictures of these frames.
+async function keepFrames(page, frames) {
+  await page.evaluate((wanted) => {
+    window.kept = {};
+    const present = korvanePage.present;
+    korvanePage.present = function(...args) {
+      present.apply(this, args);
+      if (wanted.includes(korvanePage.frames) && !window.kept[korvanePage.frames]) {
+        const canvas = document.getElementById('canvas');
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        window.kept[korvanePage.frames] = {width: canvas.width, height: canvas.height, data: Array.from(data)};
+      }
+    };
+  }, frames);
+}
+
+async function keptFrame(page, frame) {
+  await page.waitForFunction((n) => window.kept[n], {timeout: 30000}, frame);
+  return page.evaluate((n) => window.kept[n], frame);
+}
+
+test('the intro\'s emblem frame by frame, as the native intro\'s', async () => {
+  const {page} = await open('logo.html', {freeze: true});
+  const shots = nativeShots('logo', frozenScript + 'tap space\nframes 1\nshot first.png\nframes 59\n' +
+      'shot turning.png\n');
+  await keepFrames(page, [1, 60]);
+  await page.keyboard.press('Space');
+  for (const [frame, shot, what] of [[1, shots.first, 'the first frame of the emblem'],
+                                     [60, shots.turning, 'the emblem 60 frames on']]) {
+    const {differ, first} = b.compareWithShot(await keptFrame(page, frame), shot);
+    assert.equal(differ, 0, `${what}: ${differ} pixels differ, first ${JSON.stringify(first)}`);
   }
   await page.close();
 });
