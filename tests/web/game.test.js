@@ -162,6 +162,7 @@ test('a completed mission frame by frame on the same clock: the box and the meda
     17: [[false, 'ArrowDown', 'ArrowDown', 0], [true, 'Space', ' ', 0]],
     32: [[false, 'Space', ' ', 0]],
   });
+  await keepFrames(page, [24]);
   await press(page, 'KeyX');
   await press(page, 'KeyA', false);
   // The last kill ends the mission before frame 32: its box waits for Esc, the frames stand.
@@ -177,7 +178,11 @@ test('a completed mission frame by frame on the same clock: the box and the meda
   await page.evaluate(() => korvanePage.keys.push({down: false, code: 'Space', key: ' ', modifiers: 0}));
   const shots = nativeShots('kestrum', frozenScript + 'polls 5\ntap x\npolls 3\ntap a\npolls 2\n' +
       'tap alt+f10\npress c\npolls 12\nrelease c\npress down\npolls 4\nrelease down\n' +
-      'press space\npolls 15\nrelease space\npolls 3\nshot box.png\ntap esc\nframes 40\nshot medal.png\n');
+      'press space\npolls 7\nshot firing.png\npolls 8\nrelease space\npolls 3\nshot box.png\ntap esc\n' +
+      'frames 40\nshot medal.png\n');
+  // A script's shot at a mission's poll N shows frame N - 1, the one on the shown page then.
+  const firing = b.compareWithShot(await keptFrame(page, 24), shots.firing);
+  assert.equal(firing.differ, 0, `the guns firing: ${firing.differ} pixels differ, first ${JSON.stringify(firing.first)}`);
   await expectCanvasIs(page, shots.box, 'the completed box', {x1: 198, y1: 135, x2: 426, y2: 186});
   await keepFrames(page, [boxAt + 40]);
   await page.keyboard.press('Escape');
