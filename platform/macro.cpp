@@ -197,12 +197,12 @@ class MacroReader {
             ++next_;
         }
         const char* first_digit = next_;
-        long value = 0;
+        std::int64_t value = 0;
         for (; !at_end() && is_digit(*next_); ++next_) {
-            value = std::min(number_limit, value * 10 + (*next_ - '0'));
+            value = std::min<std::int64_t>(number_limit, value * 10 + (*next_ - '0'));
         }
         number.present = next_ != first_digit;
-        number.value = negative ? -value : value;
+        number.value = static_cast<long>(negative ? -value : value);
         return number;
     }
 
@@ -271,12 +271,12 @@ bool is_whole(float v, long& whole) {
 }
 
 // |v| <= whole_limit in one unsigned comparison: every move tests its steps and its pen so.
-bool in_whole_range(long v) {
-    return static_cast<unsigned long>(v + whole_limit) <=
-           static_cast<unsigned long>(2 * whole_limit);
+bool in_whole_range(std::int64_t v) {
+    return static_cast<std::uint64_t>(v + whole_limit) <=
+           static_cast<std::uint64_t>(2 * whole_limit);
 }
 
-static_assert(number_limit <= std::numeric_limits<long>::max() / (whole_limit / 4),
+static_assert(number_limit <= std::numeric_limits<std::int64_t>::max() / (whole_limit / 4),
               "a whole move's products stay in range");
 
 // The whole pixels of a unit of `quarters` / 4, or -1 when it is not whole.
@@ -461,8 +461,10 @@ class Turtle {
     // the products cannot overflow and one check of them covers the move too.
     bool whole_move_by(long dx, long dy) {
         if (!whole_pen_ || !whole_steps_) return false;
-        const long ux = dx * whole_unit_, uy = dy * whole_unit_;
-        if (!in_whole_range(ux) || !in_whole_range(uy)) return false;
+        const std::int64_t wide_x = std::int64_t{dx} * whole_unit_;
+        const std::int64_t wide_y = std::int64_t{dy} * whole_unit_;
+        if (!in_whole_range(wide_x) || !in_whole_range(wide_y)) return false;
+        const auto ux = static_cast<long>(wide_x), uy = static_cast<long>(wide_y);
         const Rotation& r = rotation_;
         finish_whole_move(whole_x_ + ux * r.whole_c + uy * r.whole_s,
                           whole_y_ - ux * r.whole_s + uy * r.whole_c);

@@ -76,7 +76,7 @@ bool parse_whole(std::string_view text, Number& out, int base = 10) {
 }
 
 std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    return std::string(1, '\'').append(text).append(1, '\'');
 }
 
 // The key that types this character on a US keyboard, shifted where it must be.

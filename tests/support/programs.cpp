@@ -1,11 +1,13 @@
 // Running the built programs headless for the end-to-end tests.
 #include "support/programs.h"
+#include "support/web_twin.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace korvane::testing {
@@ -83,7 +85,10 @@ RunResult run_headless(std::string_view program, std::string_view script,
         command += " --headless --script " + quoted(script_path.string());
     }
     for (const std::string& a : args) command += " " + quoted(a);
-    return run_command("cd " + quoted(folder.string()) + " && " + command);
+    const std::optional<WebTwin> twin = WebTwin::prepare(program, folder);
+    const RunResult result = run_command("cd " + quoted(folder.string()) + " && " + command);
+    if (twin) twin->check(args, result);
+    return result;
 }
 
 }  // namespace korvane::testing
