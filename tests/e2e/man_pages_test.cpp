@@ -20,7 +20,7 @@ std::string man_page(const std::string& program) {
 
 std::string run_option(const std::string& program, const std::string& option) {
     const RunResult run =
-        run_command("'" + (fs::path(KORVANE_BUILD_DIR) / program).string() + "' " + option);
+        run_command('\'' + (fs::path(KORVANE_BUILD_DIR) / program).string() + "' " + option);
     EXPECT_EQ(run.status, 0) << program << " " << option;
     return run.out;
 }

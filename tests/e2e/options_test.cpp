@@ -19,7 +19,7 @@ std::string program_path(const std::string& program) {
 }
 
 std::string quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
+    return '\'' + path.string() + '\'';
 }
 
 const char* const programs[] = {"kestrum", "logo"};

@@ -121,7 +121,7 @@ class XServer {
         for (int i = 0; i < 400 && server_->running(); ++i) {
             const std::string text = read_text_file(named);
             if (!text.empty() && text.back() == '\n') {
-                display_ = ":" + text.substr(0, text.size() - 1);
+                display_ = ':' + text.substr(0, text.size() - 1);
                 return;
             }
             std::this_thread::sleep_for(25ms);

@@ -69,7 +69,7 @@ RunResult run_headless(std::string_view program, std::string_view script,
         std::ofstream(script_path, std::ios::binary) << script;
         command += " --headless --script " + quoted(script_path.string());
     }
-    for (const std::string& a : args) command += " " + quoted(a);
+    for (const std::string& a : args) command += ' ' + quoted(a);
     return run_command("cd " + quoted(folder.string()) + " && " + command);
 }
 
