@@ -20,6 +20,7 @@
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/speaker.h"
+#include "platform/sdl/window_identity.h"
 
 namespace korvane {
 
@@ -129,6 +130,7 @@ class SdlBackend : public Backend, public ScriptHost {
 };
 
 bool SdlBackend::open(std::string& error) {
+    name_windows_by_application_id();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return false;
@@ -165,6 +167,7 @@ bool SdlBackend::open(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 175);
+    set_window_icon(window_);
     if (SDL_GetWindowSurface(window_) == nullptr) {
         error = SDL_GetError();
         return false;

@@ -1,0 +1,52 @@
+// The window's class, application id and icon, so desktops tie it to the game's launcher.
+#include "platform/sdl/window_identity.h"
+
+#include <png.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#ifndef KORVANE_APP_ID
+#define KORVANE_APP_ID "org.korvane.Korvane"
+#endif
+
+namespace korvane {
+
+// The 64x64 desktop icon's PNG file, put into the program by the build.
+extern const unsigned char window_icon_png[];
+extern const std::size_t window_icon_png_size;
+
+const char* application_id() {
+    return KORVANE_APP_ID;
+}
+
+void name_windows_by_application_id() {
+    // SDL reads these when its video starts: X11 for WM_CLASS, Wayland for the app id.
+    setenv("SDL_VIDEO_X11_WMCLASS", application_id(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", application_id(), 0);
+}
+
+void set_window_icon(SDL_Window* window) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, window_icon_png, window_icon_png_size) == 0) {
+        return;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    const int pitch = static_cast<int>(PNG_IMAGE_ROW_STRIDE(image));
+    if (png_image_finish_read(&image, nullptr, pixels.data(), pitch, nullptr) == 0) {
+        png_image_free(&image);
+        return;
+    }
+    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), static_cast<int>(image.width),
+                                           static_cast<int>(image.height), 32, pitch,
+                                           SDL_PIXELFORMAT_RGBA32),
+        SDL_FreeSurface);
+    if (surface) SDL_SetWindowIcon(window, surface.get());
+}
+
+}  // namespace korvane
