@@ -139,12 +139,12 @@ class PlainTurtle {
             sign = true;
             negative = text_[at_++] == '-';
         }
-        long v = 0;
+        std::int64_t v = 0;
         while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') {
             digits = true;
-            v = std::min(1'000'000'000L, v * 10 + (text_[at_++] - '0'));
+            v = std::min(std::int64_t{1'000'000'000}, v * 10 + (text_[at_++] - '0'));
         }
-        return negative ? -v : v;
+        return static_cast<long>(negative ? -v : v);
     }
 
     long value_or(long fallback) {
