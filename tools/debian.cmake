@@ -61,6 +61,8 @@ if(KORVANE_DEBIAN_PACKAGE)
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   install(FILES ${korvane_debian}/changelog.gz ${korvane_debian}/copyright
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/korvane)
+  install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/data/lintian/korvane
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides)
 endif()
 
 set(CPACK_GENERATOR DEB)
