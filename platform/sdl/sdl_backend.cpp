@@ -157,6 +157,7 @@ bool SdlBackend::open(std::string& error) {
         scale = std::max(
             1, std::min(usable.w / base_width, (usable.h - title_bar_allowance) / base_height));
     }
+    const Surface icon = window_icon();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ =
@@ -167,7 +168,7 @@ bool SdlBackend::open(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 175);
-    set_window_icon(window_);
+    if (icon) SDL_SetWindowIcon(window_, icon.get());
     if (SDL_GetWindowSurface(window_) == nullptr) {
         error = SDL_GetError();
         return false;

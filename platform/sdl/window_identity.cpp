@@ -5,8 +5,6 @@
 
 #include <cstddef>
 #include <cstdlib>
-#include <memory>
-#include <vector>
 
 #ifndef KORVANE_APP_ID
 #define KORVANE_APP_ID "org.korvane.Korvane"
@@ -28,25 +26,23 @@ void name_windows_by_application_id() {
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", application_id(), 0);
 }
 
-void set_window_icon(SDL_Window* window) {
+Surface window_icon() {
+    Surface surface(nullptr, SDL_FreeSurface);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&image, window_icon_png, window_icon_png_size) == 0) {
-        return;
+        return surface;
     }
     image.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    const int pitch = static_cast<int>(PNG_IMAGE_ROW_STRIDE(image));
-    if (png_image_finish_read(&image, nullptr, pixels.data(), pitch, nullptr) == 0) {
+    surface.reset(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(image.width),
+                                                 static_cast<int>(image.height), 32,
+                                                 SDL_PIXELFORMAT_RGBA32));
+    if (!surface ||
+        png_image_finish_read(&image, nullptr, surface->pixels, surface->pitch, nullptr) == 0) {
         png_image_free(&image);
-        return;
+        surface.reset();
     }
-    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), static_cast<int>(image.width),
-                                           static_cast<int>(image.height), 32, pitch,
-                                           SDL_PIXELFORMAT_RGBA32),
-        SDL_FreeSurface);
-    if (surface) SDL_SetWindowIcon(window, surface.get());
+    return surface;
 }
 
 }  // namespace korvane

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 namespace korvane {
 
 // The application id the desktop entry and the metainfo are named by.
@@ -12,7 +14,11 @@ const char* application_id();
 // unless the user has asked SDL for others.
 void name_windows_by_application_id();
 
-// The desktop icon as the window's own; a window without it just keeps the desktop's default.
-void set_window_icon(SDL_Window* window);
+using Surface = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
+
+// The desktop icon, for SDL_SetWindowIcon, or null when it cannot be read (the window then keeps
+// the desktop's default). Made before the window opens, so that once it shows, the game's keys
+// find the program ready for them.
+Surface window_icon();
 
 }  // namespace korvane
