@@ -45,8 +45,8 @@ Page* drawing_page() {
 }
 
 // For the cut ends of far lines, already within the coordinate limit.
-long nearest_pixel(double v) {
-    return static_cast<long>(std::nearbyint(v));
+std::int64_t nearest_pixel(double v) {
+    return static_cast<std::int64_t>(std::nearbyint(v));
 }
 
 bool within_limit(float v) {
@@ -100,16 +100,16 @@ void apply_screen(int mode, std::optional<int> active, std::optional<int> visual
     std::memset(first, colour, count);
 }
 
-void fill_span(Page& page, long y, long x1, long x2, Pixel colour) {
+void fill_span(Page& page, std::int64_t y, std::int64_t x1, std::int64_t x2, Pixel colour) {
     page.note_drawn(y, y, x1, x2);
     fill_bytes(&page[y * page_width + x1], static_cast<std::size_t>(x2 - x1 + 1), colour);
 }
 
 // round_int for a coordinate: below 2^22 adding and taking away 1.5 * 2^23 rounds a float to the
 // nearest integer, halves to even, as round_int does, without its library calls.
-long pixel_of(float v) {
+std::int64_t pixel_of(float v) {
     constexpr float rounder = 12582912.0f;
-    if (std::fabs(v) < 4194304.0f) return static_cast<long>((v + rounder) - rounder);
+    if (std::fabs(v) < 4194304.0f) return static_cast<std::int64_t>((v + rounder) - rounder);
     return round_int(v);
 }
 
@@ -119,44 +119,46 @@ long pixel_of(float v) {
 // walk does not depend on which end was given first, so a line and its reverse are the same.
 
 struct LineWalk {
-    long u0, v0;          // start, in major/minor coordinates
-    long du, dv;          // du >= dv >= 0
-    long v_step;          // +1 or -1: the minor direction
-    long u_size, v_size;  // the page along the major and minor axes
+    std::int64_t u0, v0;          // start, in major/minor coordinates
+    std::int64_t du, dv;          // du >= dv >= 0
+    std::int64_t v_step;          // +1 or -1: the minor direction
+    std::int64_t u_size, v_size;  // the page along the major and minor axes
 };
 
 // The first step whose minor offset is at least m (m >= 1).
-long first_step_reaching(long m, const LineWalk& w) {
-    const long numerator = (2 * m - 1) * w.du;
+std::int64_t first_step_reaching(std::int64_t m, const LineWalk& w) {
+    const std::int64_t numerator = (2 * m - 1) * w.du;
     return (numerator + 2 * w.dv - 1) / (2 * w.dv);
 }
 
 // The steps [first, last] of the walk that land inside the page; first > last when none do.
-std::pair<long, long> visible_steps(const LineWalk& w) {
-    long first = std::max(0L, -w.u0);
-    long last = std::min(w.du, w.u_size - 1 - w.u0);
+std::pair<std::int64_t, std::int64_t> visible_steps(const LineWalk& w) {
+    std::int64_t first = std::max(std::int64_t{0}, -w.u0);
+    std::int64_t last = std::min(w.du, w.u_size - 1 - w.u0);
     // Minor offsets q (v = v0 + v_step * q) that keep v on the page.
-    const long q_low = w.v_step > 0 ? -w.v0 : w.v0 - (w.v_size - 1);
-    const long q_high = w.v_step > 0 ? w.v_size - 1 - w.v0 : w.v0;
+    const std::int64_t q_low = w.v_step > 0 ? -w.v0 : w.v0 - (w.v_size - 1);
+    const std::int64_t q_high = w.v_step > 0 ? w.v_size - 1 - w.v0 : w.v0;
     if (q_high < 0) return {1, 0};
-    if (w.dv == 0) return q_low <= 0 ? std::pair{first, last} : std::pair{1L, 0L};
+    if (w.dv == 0)
+        return q_low <= 0 ? std::pair{first, last} : std::pair{std::int64_t{1}, std::int64_t{0}};
     if (q_low > 0) first = std::max(first, first_step_reaching(q_low, w));
     last = std::min(last, first_step_reaching(q_high + 1, w) - 1);
     return {first, last};
 }
 
-bool on_page(long u, long v, const LineWalk& w) {
+bool on_page(std::int64_t u, std::int64_t v, const LineWalk& w) {
     return u >= 0 && u < w.u_size && v >= 0 && v < w.v_size;
 }
 
-constexpr long short_walk = 64;
+constexpr std::int64_t short_walk = 64;
 
 // The walk's minor coordinate only ever moves one way, so its pixels from (u, v) to the last
 // visible step lie between v and the end's minor coordinate, held to the page.
-void note_walk_drawn(Page& page, const LineWalk& w, bool x_major, long u, long v, long last) {
-    const long v_end = std::clamp(w.v0 + w.v_step * w.dv, 0L, w.v_size - 1);
-    const long v_low = std::min(v, v_end), v_high = std::max(v, v_end);
-    const long u_last = w.u0 + last;
+void note_walk_drawn(Page& page, const LineWalk& w, bool x_major, std::int64_t u, std::int64_t v,
+                     std::int64_t last) {
+    const std::int64_t v_end = std::clamp(w.v0 + w.v_step * w.dv, std::int64_t{0}, w.v_size - 1);
+    const std::int64_t v_low = std::min(v, v_end), v_high = std::max(v, v_end);
+    const std::int64_t u_last = w.u0 + last;
     if (x_major) {
         page.note_drawn(v_low, v_high, u, u_last);
     } else {
@@ -166,29 +168,29 @@ void note_walk_drawn(Page& page, const LineWalk& w, bool x_major, long u, long v
 
 void walk_line(Page& page, const LineWalk& w, bool x_major, Pixel colour) {
     // Most lines lie wholly on the page: they walk from their first step without any division.
-    const long v_end = w.v0 + w.v_step * w.dv;
+    const std::int64_t v_end = w.v0 + w.v_step * w.dv;
     const bool whole = on_page(w.u0, w.v0, w) && on_page(w.u0 + w.du, v_end, w);
-    const auto [first, last] = whole ? std::pair{0L, w.du} : visible_steps(w);
+    const auto [first, last] = whole ? std::pair{std::int64_t{0}, w.du} : visible_steps(w);
     if (first > last) return;
-    const long two_du = 2 * w.du;
-    const long numerator = 2 * first * w.dv + w.du;
-    long q = whole ? 0 : numerator / two_du;
-    long remainder = whole ? w.du : numerator % two_du;
-    const long u = w.u0 + first;
-    const long v = w.v0 + w.v_step * q;
-    const long x = x_major ? u : v;
-    const long y = x_major ? v : u;
+    const std::int64_t two_du = 2 * w.du;
+    const std::int64_t numerator = 2 * first * w.dv + w.du;
+    std::int64_t q = whole ? 0 : numerator / two_du;
+    std::int64_t remainder = whole ? w.du : numerator % two_du;
+    const std::int64_t u = w.u0 + first;
+    const std::int64_t v = w.v0 + w.v_step * q;
+    const std::int64_t x = x_major ? u : v;
+    const std::int64_t y = x_major ? v : u;
     note_walk_drawn(page, w, x_major, u, v, last);
-    const long major_stride = x_major ? 1 : page_width;
-    const long minor_stride = (x_major ? page_width : 1) * w.v_step;
+    const std::int64_t major_stride = x_major ? 1 : page_width;
+    const std::int64_t minor_stride = (x_major ? page_width : 1) * w.v_step;
     Pixel* pixel = &page[y * page_width + x];
     *pixel = colour;
     // A short stroke's minor steps come too few for the branch predictor to learn their pattern,
     // so there the step is a select; a long line's pattern repeats, and a branch is quicker.
     if (last - first <= short_walk) {
-        const long diagonal_stride = major_stride + minor_stride;
-        for (long k = first + 1; k <= last; ++k) {
-            const long stepped = remainder + 2 * w.dv - two_du;
+        const std::int64_t diagonal_stride = major_stride + minor_stride;
+        for (std::int64_t k = first + 1; k <= last; ++k) {
+            const std::int64_t stepped = remainder + 2 * w.dv - two_du;
             const bool step = stepped >= 0;
             remainder = step ? stepped : stepped + two_du;
             pixel += step ? diagonal_stride : major_stride;
@@ -196,7 +198,7 @@ void walk_line(Page& page, const LineWalk& w, bool x_major, Pixel colour) {
         }
         return;
     }
-    for (long k = first + 1; k <= last; ++k) {
+    for (std::int64_t k = first + 1; k <= last; ++k) {
         pixel += major_stride;
         remainder += 2 * w.dv;
         if (remainder >= two_du) {
@@ -209,10 +211,10 @@ void walk_line(Page& page, const LineWalk& w, bool x_major, Pixel colour) {
 
 // A level line is a stretch of one row, clipped to the page; most of the game's pictures are
 // made of short ones. A stretch that short is stored pixel by pixel, quicker than a call.
-void level_line(Page& page, long y, long x1, long x2, Pixel colour) {
+void level_line(Page& page, std::int64_t y, std::int64_t x1, std::int64_t x2, Pixel colour) {
     if (y < 0 || y >= page_height) return;
-    const long left = std::max(std::min(x1, x2), 0L);
-    const long right = std::min(std::max(x1, x2), page_width - 1L);
+    const std::int64_t left = std::max(std::min(x1, x2), std::int64_t{0});
+    const std::int64_t right = std::min(std::max(x1, x2), page_width - std::int64_t{1});
     if (left > right) return;
     if (right - left >= 16) {
         fill_span(page, y, left, right, colour);
@@ -225,16 +227,17 @@ void level_line(Page& page, long y, long x1, long x2, Pixel colour) {
     }
 }
 
-void upright_line(Page& page, long x, long y1, long y2, Pixel colour) {
+void upright_line(Page& page, std::int64_t x, std::int64_t y1, std::int64_t y2, Pixel colour) {
     if (x < 0 || x >= page_width) return;
-    const long top = std::max(std::min(y1, y2), 0L);
-    const long bottom = std::min(std::max(y1, y2), page_height - 1L);
+    const std::int64_t top = std::max(std::min(y1, y2), std::int64_t{0});
+    const std::int64_t bottom = std::min(std::max(y1, y2), page_height - std::int64_t{1});
     if (top > bottom) return;
     page.note_drawn(top, bottom, x, x);
-    for (long y = top; y <= bottom; ++y) page[y * page_width + x] = colour;
+    for (std::int64_t y = top; y <= bottom; ++y) page[y * page_width + x] = colour;
 }
 
-void raster_line(Page& page, long x1, long y1, long x2, long y2, Pixel colour) {
+void raster_line(Page& page, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                 Pixel colour) {
     if (y1 == y2) {
         level_line(page, y1, x1, x2, colour);
         return;
@@ -243,9 +246,9 @@ void raster_line(Page& page, long x1, long y1, long x2, long y2, Pixel colour) {
         upright_line(page, x1, y1, y2, colour);
         return;
     }
-    const bool x_major = std::labs(x2 - x1) >= std::labs(y2 - y1);
-    long u1 = x_major ? x1 : y1, v1 = x_major ? y1 : x1;
-    long u2 = x_major ? x2 : y2, v2 = x_major ? y2 : x2;
+    const bool x_major = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    std::int64_t u1 = x_major ? x1 : y1, v1 = x_major ? y1 : x1;
+    std::int64_t u2 = x_major ? x2 : y2, v2 = x_major ? y2 : x2;
     if (u1 > u2) {
         std::swap(u1, u2);
         std::swap(v1, v2);
@@ -253,8 +256,8 @@ void raster_line(Page& page, long x1, long y1, long x2, long y2, Pixel colour) {
     const LineWalk walk{u1,
                         v1,
                         u2 - u1,
-                        std::labs(v2 - v1),
-                        v2 >= v1 ? 1L : -1L,
+                        std::abs(v2 - v1),
+                        v2 >= v1 ? std::int64_t{1} : -std::int64_t{1},
                         x_major ? page_width : page_height,
                         x_major ? page_height : page_width};
     walk_line(page, walk, x_major, colour);
@@ -296,7 +299,7 @@ bool cut_to_limit(float x1, float y1, float x2, float y2, std::array<double, 4>&
 // ---- Boxes -------------------------------------------------------------------------------------
 
 struct PixelBox {
-    long left, top, right, bottom;
+    std::int64_t left, top, right, bottom;
 };
 
 // The box with its corners rounded and put in order; far corners are clamped, which keeps the
@@ -305,27 +308,28 @@ PixelBox ordered_box(float x1, float y1, float x2, float y2) {
     const auto clamp_round = [](float v) {
         return pixel_of(std::clamp(v, -coordinate_limit, coordinate_limit));
     };
-    const long a = clamp_round(x1), b = clamp_round(y1), c = clamp_round(x2), d = clamp_round(y2);
+    const std::int64_t a = clamp_round(x1), b = clamp_round(y1), c = clamp_round(x2),
+                       d = clamp_round(y2);
     return {std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d)};
 }
 
 // Whole rows in one colour, as the sky and sea clears are: a row already of that colour needs only
 // what was drawn on it since; rows that need all their pixels lie end to end, one stretch each.
-void fill_rows(Page& page, long top, long bottom, Pixel colour) {
-    long run_start = -1;
-    const auto fill_run = [&](long end) {
+void fill_rows(Page& page, std::int64_t top, std::int64_t bottom, Pixel colour) {
+    std::int64_t run_start = -1;
+    const auto fill_run = [&](std::int64_t end) {
         if (run_start < 0) return;
         std::memset(&page[run_start * page_width], colour,
                     static_cast<std::size_t>((end - run_start) * page_width));
         run_start = -1;
     };
-    for (long y = top; y <= bottom; ++y) {
+    for (std::int64_t y = top; y <= bottom; ++y) {
         if (page.row_rest[y] != colour) {
             if (run_start < 0) run_start = y;
             continue;
         }
         fill_run(y);
-        const long first = page.row_first[y], last = page.row_last[y];
+        const std::int64_t first = page.row_first[y], last = page.row_last[y];
         if (first <= last) {
             fill_bytes(&page[y * page_width + first], static_cast<std::size_t>(last - first + 1),
                        colour);
@@ -336,8 +340,10 @@ void fill_rows(Page& page, long top, long bottom, Pixel colour) {
 }
 
 void fill_pixel_box(Page& page, const PixelBox& box, Pixel colour) {
-    const long left = std::max(box.left, 0L), right = std::min(box.right, page_width - 1L);
-    const long top = std::max(box.top, 0L), bottom = std::min(box.bottom, page_height - 1L);
+    const std::int64_t left = std::max(box.left, std::int64_t{0}),
+                       right = std::min(box.right, page_width - std::int64_t{1});
+    const std::int64_t top = std::max(box.top, std::int64_t{0}),
+                       bottom = std::min(box.bottom, page_height - std::int64_t{1});
     if (left > right || top > bottom) return;
     if (left == 0 && right == page_width - 1) {
         fill_rows(page, top, bottom, colour);
@@ -345,10 +351,10 @@ void fill_pixel_box(Page& page, const PixelBox& box, Pixel colour) {
     }
     if (left == right) {  // a box's upright edge: one pixel a row
         page.note_drawn(top, bottom, left, left);
-        for (long y = top; y <= bottom; ++y) page[y * page_width + left] = colour;
+        for (std::int64_t y = top; y <= bottom; ++y) page[y * page_width + left] = colour;
         return;
     }
-    for (long y = top; y <= bottom; ++y) fill_span(page, y, left, right, colour);
+    for (std::int64_t y = top; y <= bottom; ++y) fill_span(page, y, left, right, colour);
 }
 
 template <typename... Floats>
@@ -407,8 +413,8 @@ constexpr double position_hair = 1e-9;
 
 class EllipseRaster {
   public:
-    EllipseRaster(Page& page, long cx, long cy, long a, long b, Pixel colour,
-                  std::optional<AngleRange> range)
+    EllipseRaster(Page& page, std::int64_t cx, std::int64_t cy, std::int64_t a, std::int64_t b,
+                  Pixel colour, std::optional<AngleRange> range)
         : page_(page), cx_(cx), cy_(cy), a_(a), b_(b), colour_(colour), range_(range) {
         if (range_) {
             start_position_ = end_position(range_->start);
@@ -429,11 +435,11 @@ class EllipseRaster {
         const auto [last_flat_column, last_steep_row] = last_of_parts();
         draw_flat_part(last_flat_column);
         draw_steep_part(last_steep_row);
-        const long join_x = last_flat_column, join_y = row_for_column(last_flat_column);
-        const long join_to_x = column_for_row(last_steep_row), join_to_y = last_steep_row;
-        join_parts(join_x, join_y, join_to_x, join_to_y, [&](long x, long y) {
-            for (const long sx : {1L, -1L}) {
-                for (const long sy : {1L, -1L})
+        const std::int64_t join_x = last_flat_column, join_y = row_for_column(last_flat_column);
+        const std::int64_t join_to_x = column_for_row(last_steep_row), join_to_y = last_steep_row;
+        join_parts(join_x, join_y, join_to_x, join_to_y, [&](std::int64_t x, std::int64_t y) {
+            for (const std::int64_t sx : {std::int64_t{1}, -std::int64_t{1}}) {
+                for (const std::int64_t sy : {std::int64_t{1}, -std::int64_t{1}})
                     plot_checked(cx_ + sx * x, cy_ - sy * y, sx * x, sy * y);
             }
         });
@@ -459,31 +465,32 @@ class EllipseRaster {
         fresh.last_use = outlines.clock;
         fresh.offsets.clear();
         const auto [last_flat_column, last_steep_row] = last_of_parts();
-        const auto add = [&](long x, long y) {
+        const auto add = [&](std::int64_t x, std::int64_t y) {
             fresh.offsets.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
         };
-        for (long x = 0; x <= last_flat_column; ++x) add(x, row_for_column(x));
-        for (long y = 0; y <= last_steep_row; ++y) add(column_for_row(y), y);
+        for (std::int64_t x = 0; x <= last_flat_column; ++x) add(x, row_for_column(x));
+        for (std::int64_t y = 0; y <= last_steep_row; ++y) add(column_for_row(y), y);
         join_parts(last_flat_column, row_for_column(last_flat_column),
                    column_for_row(last_steep_row), last_steep_row, add);
         return fresh;
     }
 
     // The last column of the flat part and the last row of the steep part.
-    std::pair<long, long> last_of_parts() const {
+    std::pair<std::int64_t, std::int64_t> last_of_parts() const {
         const double a = static_cast<double>(a_), b = static_cast<double>(b_);
         const double diagonal = std::sqrt(a * a + b * b);
         // Never negative, so truncation is the floor.
-        return {static_cast<long>(a * a / diagonal), static_cast<long>(b * b / diagonal)};
+        return {static_cast<std::int64_t>(a * a / diagonal),
+                static_cast<std::int64_t>(b * b / diagonal)};
     }
 
-    long row_for_column(long x) const {
+    std::int64_t row_for_column(std::int64_t x) const {
         if (a_ == 0) return b_;
         const double t = static_cast<double>(x) / a_;
         return nearest_whole(b_ * std::sqrt(std::max(0.0, 1 - t * t)));
     }
 
-    long column_for_row(long y) const {
+    std::int64_t column_for_row(std::int64_t y) const {
         if (b_ == 0) return a_;
         const double t = static_cast<double>(y) / b_;
         return nearest_whole(a_ * std::sqrt(std::max(0.0, 1 - t * t)));
@@ -491,7 +498,7 @@ class EllipseRaster {
 
     // A half rounds outwards. The value is never negative, so truncation is the floor, without a
     // library call per column.
-    static long nearest_whole(double v) { return static_cast<long>(v + 0.5); }
+    static std::int64_t nearest_whole(double v) { return static_cast<std::int64_t>(v + 0.5); }
 
     bool whole_on_page() const {
         return cx_ - a_ >= 0 && cx_ + a_ < page_width && cy_ - b_ >= 0 && cy_ + b_ < page_height;
@@ -500,7 +507,8 @@ class EllipseRaster {
     // Steps from the flat part's last pixel to the steep part's, each step one offset for all
     // four quarters.
     template <typename Plot>
-    static void join_parts(long x, long y, long to_x, long to_y, Plot plot) {
+    static void join_parts(std::int64_t x, std::int64_t y, std::int64_t to_x, std::int64_t to_y,
+                           Plot plot) {
         while (x != to_x || y != to_y) {
             x += x < to_x ? 1 : (x > to_x ? -1 : 0);
             y += y < to_y ? 1 : (y > to_y ? -1 : 0);
@@ -509,8 +517,8 @@ class EllipseRaster {
     }
 
     // The outline wholly on the page: one offset serves the four quarters without page tests.
-    void plot_quarters(Pixel* centre, long x, long y) const {
-        const long up = -y * page_width, down = y * page_width;
+    void plot_quarters(Pixel* centre, std::int64_t x, std::int64_t y) const {
+        const std::int64_t up = -y * page_width, down = y * page_width;
         if (!range_) {
             centre[up + x] = colour_;
             centre[up - x] = colour_;
@@ -524,50 +532,54 @@ class EllipseRaster {
         if (in_range(-x, -y)) centre[down - x] = colour_;
     }
 
-    void draw_flat_part(long last_x) {
+    void draw_flat_part(std::int64_t last_x) {
         // Right half: columns cx + x; left half: columns cx - x.
-        for (long x = std::max(0L, -cx_); x <= std::min(last_x, page_width - 1 - cx_); ++x) {
+        for (std::int64_t x = std::max(std::int64_t{0}, -cx_);
+             x <= std::min(last_x, page_width - 1 - cx_); ++x) {
             plot_pair_in_column(cx_ + x, x, row_for_column(x));
         }
-        for (long x = std::max(0L, cx_ - (page_width - 1)); x <= std::min(last_x, cx_); ++x) {
+        for (std::int64_t x = std::max(std::int64_t{0}, cx_ - (page_width - 1));
+             x <= std::min(last_x, cx_); ++x) {
             plot_pair_in_column(cx_ - x, -x, row_for_column(x));
         }
     }
 
-    void draw_steep_part(long last_y) {
+    void draw_steep_part(std::int64_t last_y) {
         // Upper half: rows cy - y; lower half: rows cy + y.
-        for (long y = std::max(0L, cy_ - (page_height - 1)); y <= std::min(last_y, cy_); ++y) {
+        for (std::int64_t y = std::max(std::int64_t{0}, cy_ - (page_height - 1));
+             y <= std::min(last_y, cy_); ++y) {
             plot_pair_in_row(cy_ - y, y, column_for_row(y));
         }
-        for (long y = std::max(0L, -cy_); y <= std::min(last_y, page_height - 1 - cy_); ++y) {
+        for (std::int64_t y = std::max(std::int64_t{0}, -cy_);
+             y <= std::min(last_y, page_height - 1 - cy_); ++y) {
             plot_pair_in_row(cy_ + y, -y, column_for_row(y));
         }
     }
 
     // px, py: the pixel's offset from the centre, py counted upwards.
-    void plot_pair_in_column(long column, long px, long y) {
+    void plot_pair_in_column(std::int64_t column, std::int64_t px, std::int64_t y) {
         plot_checked(column, cy_ - y, px, y);
         plot_checked(column, cy_ + y, px, -y);
     }
 
-    void plot_pair_in_row(long row, long py, long x) {
+    void plot_pair_in_row(std::int64_t row, std::int64_t py, std::int64_t x) {
         plot_checked(cx_ + x, row, x, py);
         plot_checked(cx_ - x, row, -x, py);
     }
 
-    void plot_checked(long x, long y, long px, long py) {
+    void plot_checked(std::int64_t x, std::int64_t y, std::int64_t px, std::int64_t py) {
         if (x < 0 || x >= page_width || y < 0 || y >= page_height || !in_range(px, py)) return;
         page_[y * page_width + x] = colour_;
     }
 
-    void plot_checked(long x, long y, bool wanted) {
+    void plot_checked(std::int64_t x, std::int64_t y, bool wanted) {
         if (!wanted || x < 0 || x >= page_width || y < 0 || y >= page_height) return;
         page_[y * page_width + x] = colour_;
     }
 
     // The outline's parametric angle t at this pixel: (a cos t, b sin t) with y upwards. Its turn
     // position orders it against the arc's ends without an atan2, except within a hair of an end.
-    bool in_range(long px, long py) const {
+    bool in_range(std::int64_t px, std::int64_t py) const {
         if (!range_) return true;
         if (a_ > 0 && b_ > 0 && (px != 0 || py != 0)) {
             const double p = turn_position(static_cast<double>(px) * static_cast<double>(b_),
@@ -583,7 +595,7 @@ class EllipseRaster {
 
     // A flat or upright ellipse is traced twice by t, so its pixels have two angles and either may
     // count.
-    bool in_range_by_angle(long px, long py) const {
+    bool in_range_by_angle(std::int64_t px, std::int64_t py) const {
         if (a_ > 0 && b_ > 0) {
             return range_->contains(wrapped_angle(
                 std::atan2(static_cast<double>(py) / b_, static_cast<double>(px) / a_)));
@@ -598,7 +610,7 @@ class EllipseRaster {
     }
 
     Page& page_;
-    long cx_, cy_, a_, b_;
+    std::int64_t cx_, cy_, a_, b_;
     Pixel colour_;
     std::optional<AngleRange> range_;
     double start_position_ = 0, end_position_ = 0;
@@ -611,9 +623,11 @@ void draw_ellipse(float cx, float cy, float rx, float ry, Pixel colour,
     if (page == nullptr || !all_finite(cx, cy, rx, ry)) return;
     if (rx < 0 || ry < 0) return;
     if (!within_limit(cx) || !within_limit(cy) || !within_limit(rx) || !within_limit(ry)) return;
-    const long x = pixel_of(cx), y = pixel_of(cy), a = pixel_of(rx), b = pixel_of(ry);
-    const long top = std::max(y - b, 0L), bottom = std::min(y + b, page_height - 1L);
-    const long left = std::max(x - a, 0L), right = std::min(x + a, page_width - 1L);
+    const std::int64_t x = pixel_of(cx), y = pixel_of(cy), a = pixel_of(rx), b = pixel_of(ry);
+    const std::int64_t top = std::max(y - b, std::int64_t{0}),
+                       bottom = std::min(y + b, page_height - std::int64_t{1});
+    const std::int64_t left = std::max(x - a, std::int64_t{0}),
+                       right = std::min(x + a, page_width - std::int64_t{1});
     if (top > bottom || left > right) return;  // wholly off the page
     page->note_drawn(top, bottom, left, right);
     EllipseRaster(*page, x, y, a, b, colour, range).draw();
@@ -625,14 +639,14 @@ void draw_ellipse(float cx, float cy, float rx, float ry, Pixel colour,
 // paint colour without coming back to them.
 
 // The first byte of a word that is not zero, in memory order.
-long first_nonzero_byte(std::uint64_t word) {
+std::int64_t first_nonzero_byte(std::uint64_t word) {
     if constexpr (std::endian::native == std::endian::little) return std::countr_zero(word) / 8;
     return std::countl_zero(word) / 8;
 }
 
 // The first pixel of the row from x up to `limit` that is not `colour`, limit + 1 when there is
 // none. Border rows under and over a filled span are passed eight pixels at a time.
-long first_unlike(const Pixel* row, long x, long limit, Pixel colour) {
+std::int64_t first_unlike(const Pixel* row, std::int64_t x, std::int64_t limit, Pixel colour) {
     constexpr std::uint64_t every_byte = 0x0101010101010101;
     const std::uint64_t colour_bytes = every_byte * colour;
     for (; x + 8 <= limit + 1; x += 8) {
@@ -650,8 +664,8 @@ long first_unlike(const Pixel* row, long x, long limit, Pixel colour) {
 // The last pixel up to `limit` of the run of pixels other than `colour` that starts at x. Most
 // runs of the scenery are short, so the first words are searched here, where a call to memchr
 // would cost more than the search; the rest is left to memchr.
-long last_unlike(const Pixel* row, long x, long limit, Pixel colour) {
-    long from = x + 1;
+std::int64_t last_unlike(const Pixel* row, std::int64_t x, std::int64_t limit, Pixel colour) {
+    std::int64_t from = x + 1;
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t every_byte = 0x0101010101010101, high_bits = every_byte << 7;
         const std::uint64_t colour_bytes = every_byte * colour;
@@ -690,7 +704,7 @@ class SpanFill {
         seeds_.clear();
     }
 
-    void fill_from(long x, long y) {
+    void fill_from(std::int64_t x, std::int64_t y) {
         seeds_.push_back(Seed{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
         while (!seeds_.empty()) {
             const Seed seed = seeds_.back();
@@ -703,36 +717,36 @@ class SpanFill {
   private:
     using Seed = FillScratch::Seed;
 
-    static long index(long x, long y) { return y * page_width + x; }
-    bool fillable(long x, long y) const { return page_[index(x, y)] != border_; }
-    bool row_ready(long y) const { return row_stamp_[y] == stamp_; }
+    static std::int64_t index(std::int64_t x, std::int64_t y) { return y * page_width + x; }
+    bool fillable(std::int64_t x, std::int64_t y) const { return page_[index(x, y)] != border_; }
+    bool row_ready(std::int64_t y) const { return row_stamp_[y] == stamp_; }
     // Rows start on a word, so a pixel's mark is found from its column and row alone; both are
     // on the page, and unsigned they divide by shifts.
-    std::uint64_t& mark_word(long x, long y) {
+    std::uint64_t& mark_word(std::int64_t x, std::int64_t y) {
         return visited_[static_cast<std::size_t>(y) * row_words + static_cast<std::size_t>(x) / 64];
     }
-    std::uint64_t mark_word(long x, long y) const {
+    std::uint64_t mark_word(std::int64_t x, std::int64_t y) const {
         return visited_[static_cast<std::size_t>(y) * row_words + static_cast<std::size_t>(x) / 64];
     }
-    static unsigned mark_bit(long x) { return static_cast<unsigned>(x) % 64; }
-    bool visited(long x, long y) const {
+    static unsigned mark_bit(std::int64_t x) { return static_cast<unsigned>(x) % 64; }
+    bool visited(std::int64_t x, std::int64_t y) const {
         return row_ready(y) && ((mark_word(x, y) >> mark_bit(x)) & 1);
     }
 
     // One bit a pixel, rows cleared when the fill first reaches them: most fills cover a small
     // part of the page, and clearing all of its marks first would cost more than the fill.
-    void ready_row(long y) {
+    void ready_row(std::int64_t y) {
         if (row_ready(y)) return;
         std::fill_n(&visited_[y * row_words], row_words, std::uint64_t{0});
         row_stamp_[y] = stamp_;
     }
 
     // The pixels left to right of row y.
-    void mark_visited(long left, long right, long y) {
+    void mark_visited(std::int64_t left, std::int64_t right, std::int64_t y) {
         ready_row(y);
-        for (long x = left; x <= right;) {
-            const long bit = mark_bit(x);
-            const long count = std::min(64 - bit, right - x + 1);
+        for (std::int64_t x = left; x <= right;) {
+            const std::int64_t bit = mark_bit(x);
+            const std::int64_t count = std::min(64 - bit, right - x + 1);
             const std::uint64_t run =
                 count == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << count) - 1);
             mark_word(x, y) |= run << bit;
@@ -740,15 +754,15 @@ class SpanFill {
         }
     }
 
-    long first_fillable(long x, long limit, long y) const {
+    std::int64_t first_fillable(std::int64_t x, std::int64_t limit, std::int64_t y) const {
         return first_unlike(&page_[index(0, y)], x, limit, border_);
     }
-    long last_fillable(long x, long limit, long y) const {
+    std::int64_t last_fillable(std::int64_t x, std::int64_t limit, std::int64_t y) const {
         return last_unlike(&page_[index(0, y)], x, limit, border_);
     }
 
     // The first pixel from x up to `limit` not yet marked, limit + 1 when all are; by the word.
-    long first_unvisited(long x, long limit, long y) const {
+    std::int64_t first_unvisited(std::int64_t x, std::int64_t limit, std::int64_t y) const {
         while (x <= limit) {
             const std::uint64_t unvisited = ~mark_word(x, y) >> mark_bit(x);
             if (unvisited != 0) return std::min(x + std::countr_zero(unvisited), limit + 1);
@@ -757,8 +771,8 @@ class SpanFill {
         return limit + 1;
     }
 
-    void fill_span_around(long x, long y) {
-        long left = x, right = x;
+    void fill_span_around(std::int64_t x, std::int64_t y) {
+        std::int64_t left = x, right = x;
         while (left > 0 && fillable(left - 1, y)) --left;
         right = last_fillable(x, page_width - 1, y);
         mark_visited(left, right, y);
@@ -770,9 +784,9 @@ class SpanFill {
     // Seeds the first unmarked pixel of each fillable run of the row between left and right;
     // marked pixels are passed by the word (the row a span came from is all marked) and border
     // pixels eight at a time.
-    void seed_runs(long left, long right, long y) {
+    void seed_runs(std::int64_t left, std::int64_t right, std::int64_t y) {
         ready_row(y);
-        for (long x = first_unvisited(left, right, y); x <= right;
+        for (std::int64_t x = first_unvisited(left, right, y); x <= right;
              x = first_unvisited(x, right, y)) {
             if (fillable(x, y)) {
                 seeds_.push_back(Seed{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
@@ -785,7 +799,7 @@ class SpanFill {
 
     Page& page_;
     Pixel paint_, border_;
-    static constexpr long row_words = page_width / 64;  // rows start on a word
+    static constexpr std::int64_t row_words = page_width / 64;  // rows start on a word
     std::vector<std::uint64_t>& visited_;
     std::array<std::uint32_t, page_height>& row_stamp_;
     std::vector<Seed>& seeds_;
@@ -803,10 +817,10 @@ class BorderFill {
         segments_.clear();
     }
 
-    void fill_from(long x, long y) {
-        long left = x;
+    void fill_from(std::int64_t x, std::int64_t y) {
+        std::int64_t left = x;
         while (left > 0 && fillable(left - 1, y)) --left;
-        const long right = last_unlike(row(y), x, page_width - 1, border_);
+        const std::int64_t right = last_unlike(row(y), x, page_width - 1, border_);
         fill_span(page_, y, left, right, border_);
         look_at(y, left, right, 1);
         look_at(y, left, right, -1);
@@ -820,11 +834,11 @@ class BorderFill {
   private:
     using Segment = FillScratch::Segment;
 
-    const Pixel* row(long y) const { return &page_[y * page_width]; }
-    bool fillable(long x, long y) const { return row(y)[x] != border_; }
+    const Pixel* row(std::int64_t y) const { return &page_[y * page_width]; }
+    bool fillable(std::int64_t x, std::int64_t y) const { return row(y)[x] != border_; }
 
     // Row y + dy is to be searched between left and right, the span just filled on row y.
-    void look_at(long y, long left, long right, int dy) {
+    void look_at(std::int64_t y, std::int64_t left, std::int64_t right, int dy) {
         if (y + dy < 0 || y + dy >= page_height) return;
         segments_.push_back(Segment{static_cast<std::int16_t>(y), static_cast<std::int16_t>(left),
                                     static_cast<std::int16_t>(right),
@@ -834,10 +848,10 @@ class BorderFill {
     // Fills every run of the row beyond the segment that touches it; a run that reaches past the
     // segment's ends also sends a search back towards the segment's row there.
     void fill_runs_beyond(const Segment& from) {
-        const long y = from.y + from.dy, dy = from.dy;
-        long x = from.left;
+        const std::int64_t y = from.y + from.dy, dy = from.dy;
+        std::int64_t x = from.left;
         if (fillable(x, y)) {
-            long left = x;
+            std::int64_t left = x;
             while (left > 0 && fillable(left - 1, y)) --left;
             if (left < from.left) look_at(y, left, from.left - 1, -dy);
             x = fill_run(left, x, y, from);
@@ -849,8 +863,8 @@ class BorderFill {
     }
 
     // Fills the run from left, whose right part starts at x; returns the pixel after its end.
-    long fill_run(long left, long x, long y, const Segment& from) {
-        const long right = last_unlike(row(y), x, page_width - 1, border_);
+    std::int64_t fill_run(std::int64_t left, std::int64_t x, std::int64_t y, const Segment& from) {
+        const std::int64_t right = last_unlike(row(y), x, page_width - 1, border_);
         fill_span(page_, y, left, right, border_);
         look_at(y, left, right, from.dy);
         if (right > from.right) look_at(y, from.right + 1, right, -from.dy);
@@ -976,7 +990,7 @@ void flood_fill(float x, float y, int paint, int border) {
     d.last_y = y;
     Page* page = drawing_page();
     if (page == nullptr || !all_finite(x, y) || !within_limit(x) || !within_limit(y)) return;
-    const long px = pixel_of(x), py = pixel_of(y);
+    const std::int64_t px = pixel_of(x), py = pixel_of(y);
     if (px < 0 || px >= page_width || py < 0 || py >= page_height) return;
     if ((*page)[py * page_width + px] == resolved_border) return;
     if (resolved_paint == resolved_border) {
@@ -994,21 +1008,21 @@ namespace {
 // A row of one colour on both pages needs only what was drawn on either; rows of different
 // colours are copied whole, runs of them in one stretch.
 void copy_drawn_rows(const Page& from, Page& to) {
-    long run_start = -1;
-    const auto copy_run = [&](long end) {
+    std::int64_t run_start = -1;
+    const auto copy_run = [&](std::int64_t end) {
         if (run_start < 0) return;
         const auto at = static_cast<std::size_t>(run_start * page_width);
         std::memcpy(&to[at], &from[at], static_cast<std::size_t>((end - run_start) * page_width));
         run_start = -1;
     };
-    for (long y = 0; y < page_height; ++y) {
+    for (std::int64_t y = 0; y < page_height; ++y) {
         if (from.row_rest[y] != to.row_rest[y]) {
             if (run_start < 0) run_start = y;
             continue;
         }
         copy_run(y);
-        const long first = std::min(from.row_first[y], to.row_first[y]);
-        const long last = std::max(from.row_last[y], to.row_last[y]);
+        const std::int64_t first = std::min(from.row_first[y], to.row_first[y]);
+        const std::int64_t last = std::max(from.row_last[y], to.row_last[y]);
         if (first <= last) {
             const auto at = static_cast<std::size_t>(y * page_width + first);
             std::memcpy(&to[at], &from[at], static_cast<std::size_t>(last - first + 1));

@@ -39,7 +39,7 @@ namespace korvane {
 
 namespace {
 
-constexpr long number_limit = 1'000'000'000;
+constexpr std::int64_t number_limit = 1'000'000'000;
 
 // The eight moves come first, in the order of `unit_steps`.
 enum class Command : std::uint8_t {
@@ -96,7 +96,7 @@ bool is_digit(char c) {
 }
 
 struct Number {
-    long value = 0;
+    std::int64_t value = 0;
     bool present = false;  // digits were written
     bool has_sign = false;
 };
@@ -202,7 +202,7 @@ class MacroReader {
             value = std::min<std::int64_t>(number_limit, value * 10 + (*next_ - '0'));
         }
         number.present = next_ != first_digit;
-        number.value = static_cast<long>(negative ? -value : value);
+        number.value = static_cast<std::int64_t>(negative ? -value : value);
         return number;
     }
 
@@ -231,7 +231,7 @@ struct Rotation {
     double c, s;
     bool quarter;
     float quarter_c, quarter_s;
-    long whole_c, whole_s;
+    std::int64_t whole_c, whole_s;
 };
 
 constexpr Rotation no_turn = {1, 0, true, 1, 0, 1, 0};
@@ -244,7 +244,7 @@ Rotation rotation_for(float degrees) {
                                                             {0, 1, true, 0, 1, 0, 1},
                                                             {-1, 0, true, -1, 0, -1, 0},
                                                             {0, -1, true, 0, -1, 0, -1}}};
-        return quarter_turns[((static_cast<long>(turn) / 90) % 4 + 4) % 4];
+        return quarter_turns[((static_cast<std::int64_t>(turn) / 90) % 4 + 4) % 4];
     }
     const double radians = turn * std::numbers::pi / 180;
     return {std::cos(radians), std::sin(radians), false, 0, 0, 0, 0};
@@ -260,11 +260,11 @@ Point rotated(float dx, float dy, const Rotation& r) {
 // Pens, steps and units up to 2^22 pixels may be worked in integers: a float holds every whole
 // number below 2^24, so each product and sum of the float reading is exact and lands on the very
 // float the integers give. A zero pen counts only when it is +0, which no exact sum turns into -0.
-constexpr long whole_limit = 1L << 22;
+constexpr std::int64_t whole_limit = std::int64_t{1} << 22;
 
-bool is_whole(float v, long& whole) {
+bool is_whole(float v, std::int64_t& whole) {
     if (!(std::fabs(v) <= static_cast<float>(whole_limit))) return false;
-    const auto truncated = static_cast<long>(v);
+    const auto truncated = static_cast<std::int64_t>(v);
     if (static_cast<float>(truncated) != v || (truncated == 0 && std::signbit(v))) return false;
     whole = truncated;
     return true;
@@ -280,18 +280,19 @@ static_assert(number_limit <= std::numeric_limits<std::int64_t>::max() / (whole_
               "a whole move's products stay in range");
 
 // The whole pixels of a unit of `quarters` / 4, or -1 when it is not whole.
-long whole_unit_of(float quarters) {
-    long q = 0;
+std::int64_t whole_unit_of(float quarters) {
+    std::int64_t q = 0;
     return is_whole(quarters, q) && q >= 0 && q % 4 == 0 ? q / 4 : -1;
 }
 
-bool on_page(long x, long y) {
+bool on_page(std::int64_t x, std::int64_t y) {
     return x >= 0 && x < page_width && y >= 0 && y < page_height;
 }
 
 // The first and last steps k of a walk v + k * direction (direction -1, 0 or 1) that stay in
 // [0, size); first > last when none do.
-void clip_walk(long v, long direction, long size, long& first, long& last) {
+void clip_walk(std::int64_t v, std::int64_t direction, std::int64_t size, std::int64_t& first,
+               std::int64_t& last) {
     if (direction == 0) {
         if (v < 0 || v >= size) first = last + 1;
     } else if (direction > 0) {
@@ -303,16 +304,16 @@ void clip_walk(long v, long direction, long size, long& first, long& last) {
     }
 }
 
-long sign_of(long v) {
+std::int64_t sign_of(std::int64_t v) {
     return (v > 0) - (v < 0);
 }
 
 // The box around every pixel a string's straight strokes drew, told to the page's rows once when
 // the string ends: a skyline's hundreds of short strokes then cost the rows one update, not each.
 struct DrawnBox {
-    long top = page_height, bottom = -1, left = page_width, right = -1;
+    std::int64_t top = page_height, bottom = -1, left = page_width, right = -1;
 
-    void add(long x1, long y1, long x2, long y2) {
+    void add(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
         top = std::min({top, y1, y2});
         bottom = std::max({bottom, y1, y2});
         left = std::min({left, x1, x2});
@@ -326,46 +327,47 @@ struct DrawnBox {
 
 // Strokes of a few pixels are most of a skyline: their pixels are stored one by one, which costs
 // less than the call a memset would be.
-constexpr long short_stroke = 8;
+constexpr std::int64_t short_stroke = 8;
 
 // A level stroke of a few pixels wholly on the page, as draw_straight draws it, or false for
 // draw_straight to take. Kept in line: a skyline's windows are strokes of a pixel or two, whose
 // call and clipping would cost more than their pixels.
-[[gnu::always_inline]] inline bool draw_short_level(Page& page, DrawnBox& drawn, long x, long y,
-                                                    long dx, std::uint8_t colour) {
-    const long left = std::min(x, x + dx), right = std::max(x, x + dx);
+[[gnu::always_inline]] inline bool draw_short_level(Page& page, DrawnBox& drawn, std::int64_t x,
+                                                    std::int64_t y, std::int64_t dx,
+                                                    std::uint8_t colour) {
+    const std::int64_t left = std::min(x, x + dx), right = std::max(x, x + dx);
     if (right - left >= short_stroke || left < 0 || right >= page_width || y < 0 ||
         y >= page_height) {
         return false;
     }
     drawn.add(left, y, right, y);
     std::uint8_t* row = &page[y * page_width];
-    for (long column = left; column <= right; ++column) row[column] = colour;
+    for (std::int64_t column = left; column <= right; ++column) row[column] = colour;
     return true;
 }
 
 // A row, a column or a 45-degree diagonal from (x, y) by (dx, dy): the pixels of the general line
 // walk, which on such a line steps both ways at every step or never across, without its walk.
-void draw_straight(Page& page, DrawnBox& drawn, long x, long y, long dx, long dy,
-                   std::uint8_t colour) {
-    const long sx = sign_of(dx), sy = sign_of(dy);
-    long first = 0, last = std::max(std::labs(dx), std::labs(dy));
+void draw_straight(Page& page, DrawnBox& drawn, std::int64_t x, std::int64_t y, std::int64_t dx,
+                   std::int64_t dy, std::uint8_t colour) {
+    const std::int64_t sx = sign_of(dx), sy = sign_of(dy);
+    std::int64_t first = 0, last = std::max(std::abs(dx), std::abs(dy));
     if (!on_page(x, y) || !on_page(x + dx, y + dy)) {
         clip_walk(x, sx, page_width, first, last);
         clip_walk(y, sy, page_height, first, last);
         if (first > last) return;
     }
-    const long x1 = x + first * sx, y1 = y + first * sy;
-    const long x2 = x + last * sx, y2 = y + last * sy;
+    const std::int64_t x1 = x + first * sx, y1 = y + first * sy;
+    const std::int64_t x2 = x + last * sx, y2 = y + last * sy;
     drawn.add(x1, y1, x2, y2);
     std::uint8_t* pixel = &page[y1 * page_width + x1];
-    const long count = last - first + 1;
+    const std::int64_t count = last - first + 1;
     if (sy == 0 && count > short_stroke) {
         std::memset(sx < 0 ? pixel - (count - 1) : pixel, colour, static_cast<std::size_t>(count));
         return;
     }
-    const long stride = sy * page_width + sx;
-    for (long k = 0; k < count; ++k, pixel += stride) *pixel = colour;
+    const std::int64_t stride = sy * page_width + sx;
+    for (std::int64_t k = 0; k < count; ++k, pixel += stride) *pixel = colour;
 }
 
 class Turtle {
@@ -391,7 +393,7 @@ class Turtle {
         const Command command = command_of(token);
         if (command < Command::blind) {
             const Step step = unit_steps[static_cast<std::size_t>(command)];
-            const long steps = token.first;
+            const std::int64_t steps = token.first;
             if (whole_move_by(step.dx * steps, step.dy * steps)) return;
             const auto float_steps = static_cast<float>(steps);
             move_by(step.dx * float_steps, step.dy * float_steps);
@@ -440,7 +442,7 @@ class Turtle {
     }
 
   private:
-    void move_to(long x, long y) {
+    void move_to(std::int64_t x, std::int64_t y) {
         if (whole_pen_ && in_whole_range(x) && in_whole_range(y)) {
             finish_whole_move(x, y);
         } else {
@@ -459,12 +461,12 @@ class Turtle {
     // The same move in whole pixels, when the pen, the unit, the turn and the move allow it.
     // Moves are read saturated at number_limit and a whole unit is at most whole_limit / 4, so
     // the products cannot overflow and one check of them covers the move too.
-    bool whole_move_by(long dx, long dy) {
+    bool whole_move_by(std::int64_t dx, std::int64_t dy) {
         if (!whole_pen_ || !whole_steps_) return false;
         const std::int64_t wide_x = std::int64_t{dx} * whole_unit_;
         const std::int64_t wide_y = std::int64_t{dy} * whole_unit_;
         if (!in_whole_range(wide_x) || !in_whole_range(wide_y)) return false;
-        const auto ux = static_cast<long>(wide_x), uy = static_cast<long>(wide_y);
+        const auto ux = static_cast<std::int64_t>(wide_x), uy = static_cast<std::int64_t>(wide_y);
         const Rotation& r = rotation_;
         finish_whole_move(whole_x_ + ux * r.whole_c + uy * r.whole_s,
                           whole_y_ - ux * r.whole_s + uy * r.whole_c);
@@ -494,7 +496,7 @@ class Turtle {
     }
 
     // Kept in line: every move of a picture comes this way, and a call costs more than its body.
-    [[gnu::always_inline]] void finish_whole_move(long x, long y) {
+    [[gnu::always_inline]] void finish_whole_move(std::int64_t x, std::int64_t y) {
         if (!no_draw_) whole_stroke(x, y);
         if (!return_pen_) {
             whole_x_ = x;
@@ -524,14 +526,14 @@ class Turtle {
         }
     }
 
-    void whole_stroke(long x, long y) {
+    void whole_stroke(std::int64_t x, std::int64_t y) {
         display_.drawing_colour = colour_;
         Page* page = stroke_page();
         if (page == nullptr) return;
-        const long dx = x - whole_x_, dy = y - whole_y_;
+        const std::int64_t dx = x - whole_x_, dy = y - whole_y_;
         const auto colour = static_cast<std::uint8_t>(colour_);
         if (dy == 0 && draw_short_level(*page, drawn_, whole_x_, whole_y_, dx, colour)) return;
-        if (dx == 0 || dy == 0 || std::labs(dx) == std::labs(dy)) {
+        if (dx == 0 || dy == 0 || std::abs(dx) == std::abs(dy)) {
             draw_straight(*page, drawn_, whole_x_, whole_y_, dx, dy, colour);
         } else {
             raster_stroke(*page, static_cast<float>(whole_x_), static_cast<float>(whole_y_),
@@ -555,7 +557,7 @@ class Turtle {
         display_.drawing_colour = colour_;
     }
 
-    void set_unit(long quarters) {
+    void set_unit(std::int64_t quarters) {
         if (quarters < 0) return;
         display_.macro_scale = static_cast<float>(quarters);
         whole_unit_ = whole_unit_of(display_.macro_scale);
@@ -579,8 +581,8 @@ class Turtle {
     DrawnBox drawn_;
     // The pen in whole pixels, when whole_pen_ says it is one; pen_ holds it otherwise.
     bool whole_pen_ = false;
-    long whole_x_ = 0, whole_y_ = 0;
-    long whole_unit_;
+    std::int64_t whole_x_ = 0, whole_y_ = 0;
+    std::int64_t whole_unit_;
     bool whole_steps_ = false;
 };
 

@@ -1,5 +1,6 @@
 // The numeric helpers of the game: floor, rounding, numbers as texts and back, sign, lower case.
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -13,6 +14,10 @@
 #include "platform/platform.h"
 
 namespace korvane {
+
+// The game's numbers are floats worked out as floats: the x87 unit's wider intermediate results
+// would change what the game does, so a 32-bit x86 build needs -msse2 -mfpmath=sse.
+static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must be evaluated in single precision");
 
 namespace {
 

@@ -32,10 +32,11 @@ struct ParsedOptions {
     std::string error;  // what is wrong with the command line, or empty
 };
 
-// The arguments after the program's name.
-ParsedOptions parse_options(std::span<const char* const> arguments);
+// The arguments after the program's name. Options are whole words ("--fps 10", "--fps=10");
+// none is guessed from a part of its name, and "--" ends them.
+ParsedOptions parse_options(std::span<const char* const> arguments, const ProgramInfo& info);
 
-std::string usage_line(std::string_view program);
+std::string usage_line(const ProgramInfo& info);
 std::string help_text(const ProgramInfo& info);
 
 inline constexpr int max_scale = 16;

@@ -32,7 +32,17 @@ constexpr int usage_status = 2;
 
 [[noreturn]] void refuse(const ProgramInfo& info, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n%s\n", std::string(info.name).c_str(), message.c_str(),
-                 usage_line(info.name).c_str());
+                 usage_line(info).c_str());
+    std::exit(usage_status);
+}
+
+// A data folder given that cannot be read stops the program before a window opens.
+void check_data_folder(const ProgramInfo& info, const std::string& folder) {
+    if (folder.empty()) return;
+    const std::string reason = unreadable_folder_reason(folder);
+    if (reason.empty()) return;
+    std::fprintf(stderr, "%s: %s: %s\n", std::string(info.name).c_str(), folder.c_str(),
+                 reason.c_str());
     std::exit(usage_status);
 }
 
@@ -125,7 +135,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
     m.program_name = info.name;
     const std::span<const char* const> arguments(const_cast<const char* const*>(argv),
                                                  static_cast<std::size_t>(std::max(argc, 1)));
-    const ParsedOptions parsed = parse_options(arguments.subspan(1));
+    const ParsedOptions parsed = parse_options(arguments.subspan(1), info);
     if (!parsed.error.empty()) refuse(info, parsed.error);
     const Options& options = parsed.options;
     if (options.help) {
@@ -136,6 +146,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
         std::printf("%s %s\n", std::string(info.name).c_str(), KORVANE_VERSION);
         return 0;
     }
+    check_data_folder(info, options.data);
     std::string script_first_line;
     std::optional<Script> script = load_script(info, options.script, script_first_line);
     std::unique_ptr<SoundLog> sound_log = open_sound_log(info, options.sound_log);

@@ -22,6 +22,7 @@
 #include "platform/sdl/seen_shot.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window_picture.h"
+#include "platform/sdl/window_identity.h"
 
 namespace korvane {
 
@@ -141,6 +142,7 @@ int SdlBackend::fitting_scale(int base_width, int base_height) {
 }
 
 bool SdlBackend::open(std::string& error) {
+    name_windows_by_application_id();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return false;
@@ -162,6 +164,7 @@ bool SdlBackend::open(std::string& error) {
     const int base_width = 640;
     const int base_height = settings_.square_pixels ? 350 : 480;
     const int scale = fitting_scale(base_width, base_height);
+    const Surface icon = window_icon();
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ =
         SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -171,6 +174,7 @@ bool SdlBackend::open(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 175);
+    if (icon) SDL_SetWindowIcon(window_, icon.get());
     if (settings_.fullscreen) full_screen_.set(window_, true);
     if (!picture_.attach(window_, error)) return false;
     SDL_DisplayMode mode{};

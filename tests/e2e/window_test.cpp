@@ -123,7 +123,7 @@ class XServer {
         for (int i = 0; i < 400 && server_->running(); ++i) {
             const std::string text = read_text_file(named);
             if (!text.empty() && text.back() == '\n') {
-                display_ = ":" + text.substr(0, text.size() - 1);
+                display_ = ':' + text.substr(0, text.size() - 1);
                 return;
             }
             std::this_thread::sleep_for(25ms);
@@ -457,6 +457,24 @@ TEST_F(Window, FramesArePacedAtTheChosenRate) {
         EXPECT_GE(seconds, pace.low) << "--fps " << pace.fps;
         EXPECT_LE(seconds, pace.high) << "--fps " << pace.fps;
     }
+}
+
+// Desktops tie the window to the launcher by its class and show its icon: the desktop icon's
+// 64x64 picture.
+TEST_F(Window, CarriesTheApplicationIdAsItsClassAndTheGamesIcon) {
+    if (!have_tool("xprop")) GTEST_SKIP() << "xprop is not installed";
+    auto game = start("kestrum", {"--scale", "1"});
+    const std::string id = window("Korvane");
+    ASSERT_FALSE(id.empty()) << game->err();
+    EXPECT_EQ(x_->x("xprop -id " + id + " WM_CLASS").out,
+              "WM_CLASS(STRING) = \"org.korvane.Korvane\", \"org.korvane.Korvane\"\n");
+    const std::string icon = x_->x("xprop -id " + id + " _NET_WM_ICON").out;
+    EXPECT_TRUE(icon.starts_with("_NET_WM_ICON(CARDINAL) = \tIcon (64 x 64):"))
+        << icon.substr(0, 80);
+    keys(id, "space");
+    keys(id, "e");
+    keys_ending_the_program(id, "space");
+    EXPECT_EQ(game->wait_for(5s), 0) << game->err();
 }
 
 }  // namespace

@@ -99,7 +99,9 @@ TEST(ReadDecimal, ReadsAsFromCharsReads) {
         float ours = -1, library = -1;
         const bool read = read_decimal(text, ours);
         ASSERT_EQ(read, library_read(text, library)) << text;
-        if (read) ASSERT_EQ(ours, library) << text;
+        if (read) {
+            ASSERT_EQ(ours, library) << text;
+        }
     }
 }
 

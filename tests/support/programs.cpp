@@ -84,7 +84,7 @@ RunResult run_headless(std::string_view program, std::string_view script,
         std::ofstream(script_path, std::ios::binary) << script;
         command += " --headless --script " + quoted(script_path.string());
     }
-    for (const std::string& a : args) command += " " + quoted(a);
+    for (const std::string& a : args) command += ' ' + quoted(a);
     const std::optional<WebTwin> twin = WebTwin::prepare(program, folder);
     const RunResult result = run_command("cd " + quoted(folder.string()) + " && " + command);
     if (twin) twin->check(args, result);
