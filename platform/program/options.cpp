@@ -21,7 +21,7 @@ struct OptionForm {
     int Options::*number;
     int low, high;
     bool reads_data;               // only for a program that reads data files
-    std::string_view choices = {};  // a text that must be one of these words, if any
+    std::string_view choices = {};  // a text that must be one of these words ("a, b"), if any
 };
 
 constexpr OptionForm flag_option(std::string_view name, char short_name, std::string_view help,
@@ -66,7 +66,7 @@ constexpr OptionForm option_forms[] = {
     choice_option("--scaling", "MODE",
                   "sharp (default: whole pixels, edges blended), nearest, or integer (largest "
                   "whole multiple)",
-                  &Options::scaling, "sharp nearest integer"),
+                  &Options::scaling, "sharp, nearest, integer"),
     number_option("--volume", "N", "speaker volume, 0 to 100 (default 100)", &Options::volume, 0,
                   100),
     flag_option("--mute", 0, "no sound (tones keep their time)", &Options::mute),
@@ -86,12 +86,13 @@ bool parse_bounded(std::string_view text, int low, int high, int& out) {
     return error == std::errc() && end == text.data() + text.size() && out >= low && out <= high;
 }
 
-// Whether `word` is one of the blank-separated words of `choices`.
+// Whether `word` is one of the words of `choices`, a list such as "a, b, c".
 bool one_of(std::string_view word, std::string_view choices) {
+    constexpr std::string_view between = ", ";
     while (!choices.empty()) {
-        const std::size_t blank = std::min(choices.find(' '), choices.size());
-        if (choices.substr(0, blank) == word) return true;
-        choices.remove_prefix(std::min(blank + 1, choices.size()));
+        const std::size_t end = std::min(choices.find(between), choices.size());
+        if (choices.substr(0, end) == word) return true;
+        choices.remove_prefix(std::min(end + between.size(), choices.size()));
     }
     return false;
 }
@@ -108,10 +109,10 @@ std::string joined(std::initializer_list<std::string_view> parts) {
 std::string apply(const OptionForm& form, std::string_view value, Options& options) {
     if (form.flag != nullptr) options.*form.flag = true;
     if (form.text != nullptr) {
-        if (value.empty()) return joined({form.name, " needs a non-empty value"});
         if (!form.choices.empty() && !one_of(value, form.choices)) {
             return joined({"bad value '", value, "' for ", form.name, " (", form.choices, ")"});
         }
+        if (value.empty()) return joined({form.name, " needs a non-empty value"});
         options.*form.text = value;
     }
     if (form.number != nullptr &&

@@ -44,9 +44,11 @@ RunResult replay(const std::string& program, const fs::path& recording, const fs
     const fs::path folder = test_folder() / "replay";
     fs::remove_all(folder);
     fs::create_directories(folder);
+    // logo reads no data files, and so takes no --data.
+    const std::string data = program == "logo" ? "" : " --data " + quoted(world);
     return run_command("cd " + quoted(folder) + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
-                       program_path(program) + " " + mode + " --data " + quoted(world) +
-                       " --script " + quoted(recording));
+                       program_path(program) + " " + mode + data + " --script " +
+                       quoted(recording));
 }
 
 void replace_in_file(const fs::path& path, const std::string& from, const std::string& to) {
