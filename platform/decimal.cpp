@@ -127,4 +127,29 @@ bool read_decimal(std::string_view number, float& value) {
     return true;
 }
 
+std::string fraction_digits(double fraction) {
+    if (!(fraction > 0 && fraction < 1)) return {};
+    // A double's binary fraction ends within 1074 decimal places, so some precision reads back.
+    constexpr int most_places = 1074;
+    std::string text(most_places + 8, '\0');
+    for (int places = 1;; ++places) {
+        const int length = std::snprintf(text.data(), text.size(), "%.*f", places, fraction);
+        // "0.ddd", whatever character the locale puts as the point; "1.000" rounded up is no
+        // fraction yet.
+        if (length < 2 + places || text[0] != '0') continue;
+        std::string digits = text.substr(2, static_cast<std::size_t>(places));
+        if (places == most_places || read_fraction_digits(digits) == fraction) {
+            while (!digits.empty() && digits.back() == '0') digits.pop_back();
+            return digits;
+        }
+    }
+}
+
+double read_fraction_digits(std::string_view digits) {
+    if (digits.empty()) return 0;
+    std::string text(digits);
+    text.append("e-").append(std::to_string(digits.size()));
+    return std::strtod(text.c_str(), nullptr);
+}
+
 }  // namespace korvane

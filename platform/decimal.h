@@ -22,4 +22,11 @@ Decimal shortest_decimal(float magnitude);
 // for a float, and then `value` is left as it was.
 bool read_decimal(std::string_view number, float& value);
 
+// The fewest digits after the point that read back as `fraction` (0 <= fraction < 1) by
+// read_fraction_digits: "25" for 0.25, "" for 0. Exact for every such double.
+std::string fraction_digits(double fraction);
+
+// Digits after a point, read as the nearest double: 0.25 for "25".
+double read_fraction_digits(std::string_view digits);
+
 }  // namespace korvane

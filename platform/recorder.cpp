@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "platform/decimal.h"
 
 namespace korvane {
 
@@ -85,12 +86,7 @@ std::string clock_line(double seconds) {
     const int s = static_cast<int>(whole);
     std::string line =
         "clock " + two_digits(s / 3600) + ":" + two_digits(s / 60 % 60) + ":" + two_digits(s % 60);
-    if (fraction > 0) {
-        char digits[64];
-        const auto end =
-            std::to_chars(digits, digits + sizeof digits, fraction, std::chars_format::fixed).ptr;
-        line.append(digits + 1, end);  // without the leading 0
-    }
+    if (fraction > 0) line.append(1, '.').append(fraction_digits(fraction));
     return line;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/decimal.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -159,13 +160,11 @@ std::string parse_arguments(std::string_view word, std::string_view rest, Script
             int hours = 0, minutes = 0, seconds = 0;
             // A recording gives the fraction of a second its clock was read at.
             if (time.size() > 9 && time[8] == '.') {
-                const std::string fraction = "0" + std::string(time.substr(8));
-                const auto [end, error] = std::from_chars(
-                    fraction.data(), fraction.data() + fraction.size(), command.fraction);
-                if (error != std::errc() || end != fraction.data() + fraction.size() ||
-                    fraction.find_first_not_of("0123456789", 2) != std::string::npos) {
+                const std::string_view digits = time.substr(9);
+                if (digits.find_first_not_of("0123456789") != std::string_view::npos) {
                     return "clock needs a time HH:MM:SS, not " + quoted(time);
                 }
+                command.fraction = read_fraction_digits(digits);
                 time = time.substr(0, 8);
             }
             if (time.size() != 8 || time[2] != ':' || time[5] != ':' ||

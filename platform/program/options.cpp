@@ -20,7 +20,7 @@ struct OptionForm {
     std::string Options::*text;
     int Options::*number;
     int low, high;
-    bool reads_data;               // only for a program that reads data files
+    bool reads_data;                // only for a program that reads data files
     std::string_view choices = {};  // a text that must be one of these words ("a, b"), if any
 };
 
@@ -54,7 +54,8 @@ constexpr OptionForm option_forms[] = {
     text_option("--sound-log", "FILE", "append a line FREQUENCY TICKS to FILE for every tone",
                 &Options::sound_log),
     text_option("--data", "DIR", "read the data files from DIR", &Options::data, true),
-    text_option("--record", "FILE", "write the session to a new FILE as a key script that replays it",
+    text_option("--record", "FILE",
+                "write the session to a new FILE as a key script that replays it",
                 &Options::record),
     number_option("--scale", "N", "make the window N times 640x480 (1 to 16)", &Options::scale, 1,
                   max_scale),
@@ -70,7 +71,8 @@ constexpr OptionForm option_forms[] = {
     number_option("--volume", "N", "speaker volume, 0 to 100 (default 100)", &Options::volume, 0,
                   100),
     flag_option("--mute", 0, "no sound (tones keep their time)", &Options::mute),
-    flag_option("--raw-screenshots", 0, "Alt+S saves the 640x350 page rather than the picture as seen",
+    flag_option("--raw-screenshots", 0,
+                "Alt+S saves the 640x350 page rather than the picture as seen",
                 &Options::raw_screenshots),
     flag_option("--help", 'h', "show this help and exit", &Options::help),
     flag_option("--version", 'V', "show the version and exit", &Options::version),
