@@ -18,9 +18,10 @@ namespace {
 constexpr std::string_view not_twinned[] = {
     // /proc/self/mem is the memory of the process that reads it: Node's, not the game's.
     "Rows/BadData.EndsCleanlyOrWithAClearMessage/ModesUnreadable",
-    // Lines thousands of millions of pixels long: the line walk's products overflow a 32-bit
-    // long, which WebAssembly has, so the browser build draws their ends otherwise.
-    "Rows/BadData.EndsCleanlyOrWithAClearMessage/HugeTurnAndScale",
+    // The browser build under Node sees the host's folders but not its devices (/dev/zero,
+    // /dev/full), which a browser has none of either.
+    "Rows/BadData.EndsCleanlyOrWithAClearMessage/ModesADevice",
+    "ShotFiles.ASoundLogOntoAFullDeviceEndsTheRun",
 };
 
 bool is_twinned(const ::testing::TestInfo* test) {
