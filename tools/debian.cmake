@@ -1,7 +1,7 @@
 # The Debian package, made by `cpack -G DEB` in a build configured for it (tools/deb does it:
 # -DKORVANE_DEBIAN_PACKAGE=ON with the games layout and the prefix /usr). Debian wants the
 # manual pages and the changelog compressed and the licences in one copyright file.
-set(korvane_maintainer "The Korvane developers <developers@korvane.org>")
+set(korvane_maintainer "The Korvane developers <developers@korvane.example.org>")
 
 if(KORVANE_DEBIAN_PACKAGE)
   set(korvane_debian ${CMAKE_CURRENT_BINARY_DIR}/debian)

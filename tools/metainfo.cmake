@@ -1,6 +1,6 @@
 # The AppStream metainfo: its screenshots are those of docs/shots as the project's web site
 # serves them (AppStream takes only web addresses), its releases the headings of CHANGELOG.md.
-set(KORVANE_WEB_ADDRESS "https://korvane.org" CACHE STRING
+set(KORVANE_WEB_ADDRESS "https://korvane.example.org" CACHE STRING
   "The project's web site, which serves docs/shots for the metainfo's screenshots")
 
 set(korvane_shot_captions
