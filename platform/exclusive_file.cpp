@@ -24,7 +24,8 @@ std::string reason(const char* what, const fs::path& path, int error_number) {
 
 fs::path candidate(const fs::path& stem, int n, std::string_view suffix) {
     std::string name = stem.string();
-    if (n > 1) name += "-" + std::to_string(n);
+    // Appended piece by piece: GCC 12 at -O3 wrongly warns (-Wrestrict) on "-" + a temporary.
+    if (n > 1) name.append(1, '-').append(std::to_string(n));
     name += suffix;
     return name;
 }

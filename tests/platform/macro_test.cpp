@@ -369,7 +369,8 @@ TEST(MacroTest, KeptTailsStayWithinTheirBudgetInBytes) {
     testing::install_test_backend();
     set_screen(9);
     const auto tail = [](int variant, std::size_t bytes) {
-        std::string text = "C" + std::to_string(variant % 15 + 1);
+        std::string text(1, 'C');
+        text.append(std::to_string(variant % 15 + 1));
         while (text.size() < bytes) text += variant % 2 ? "R1BU1" : "D1BL1";
         return text;
     };

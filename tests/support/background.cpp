@@ -94,7 +94,7 @@ XServer::XServer() {
     for (int i = 0; i < 400 && server_->running(); ++i) {
         const std::string text = server_->out();
         if (!text.empty() && text.back() == '\n') {
-            display_ = ":" + text.substr(0, text.size() - 1);
+            display_.assign(1, ':').append(text, 0, text.size() - 1);
             return;
         }
         std::this_thread::sleep_for(25ms);

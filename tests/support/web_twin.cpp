@@ -87,7 +87,9 @@ void WebTwin::check(const std::vector<std::string>& args, const RunResult& nativ
     const std::string twin_path = twin_.string();
     std::string command = "cd " + quoted(twin_path) + " && node " + quoted(script_.string()) +
                           " --headless --script " + quoted((twin_ / "script.txt").string());
-    for (const std::string& a : args) command += " " + quoted(replaced(a, native_path, twin_path));
+    for (const std::string& a : args) {
+        command.append(1, ' ').append(quoted(replaced(a, native_path, twin_path)));
+    }
     command += " </dev/null >" + quoted((twin_ / "stdout.txt").string()) + " 2>" +
                quoted((twin_ / "stderr.txt").string());
     const int raw = std::system(command.c_str());
