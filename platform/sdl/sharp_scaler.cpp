@@ -69,12 +69,10 @@ std::uint32_t mix_taps(const std::uint32_t* colours, const std::uint16_t* weight
         const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
         const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
         // Unpacking and packing both work within each 128-bit half, so the order comes back.
-        __m256i low = _mm256_add_epi16(
-            _mm256_mullo_epi16(_mm256_unpacklo_epi8(pa, zero), first),
-            _mm256_mullo_epi16(_mm256_unpacklo_epi8(pb, zero), second));
-        __m256i high = _mm256_add_epi16(
-            _mm256_mullo_epi16(_mm256_unpackhi_epi8(pa, zero), first),
-            _mm256_mullo_epi16(_mm256_unpackhi_epi8(pb, zero), second));
+        __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pa, zero), first),
+                                       _mm256_mullo_epi16(_mm256_unpacklo_epi8(pb, zero), second));
+        __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(pa, zero), first),
+                                        _mm256_mullo_epi16(_mm256_unpackhi_epi8(pb, zero), second));
         low = _mm256_srli_epi16(_mm256_add_epi16(low, half), 8);
         high = _mm256_srli_epi16(_mm256_add_epi16(high, half), 8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(low, high));
@@ -163,7 +161,8 @@ Viewport picture_viewport(int output_width, int output_height, bool square_pixel
                           ScalingMode mode) {
     if (mode != ScalingMode::integer) return letterbox(output_width, output_height, square_pixels);
     const int base_height = square_pixels ? page_height : 480;
-    const int multiple = std::max(1, std::min(output_width / page_width, output_height / base_height));
+    const int multiple =
+        std::max(1, std::min(output_width / page_width, output_height / base_height));
     Viewport v;
     v.width = page_width * multiple;
     v.height = base_height * multiple;
@@ -196,9 +195,9 @@ void SharpScaler::fit(int width, int height, bool square_pixels, ScalingMode mod
         const auto known = std::find(mix_weights_.begin(), mix_weights_.end(), p.weight[0]);
         if (known == mix_weights_.end()) mix_weights_.push_back(p.weight[0]);
         blended_.push_back(
-            {x, p.first, static_cast<int>(std::find(mix_weights_.begin(), mix_weights_.end(),
-                                                    p.weight[0]) -
-                                          mix_weights_.begin())});
+            {x, p.first,
+             static_cast<int>(std::find(mix_weights_.begin(), mix_weights_.end(), p.weight[0]) -
+                              mix_weights_.begin())});
     }
     const std::size_t blocks = column_source_.size() / block;
     block_start_.resize(blocks);
@@ -248,7 +247,8 @@ const std::uint32_t* SharpScaler::widened_row(const Page& page, int page_row, in
     for (; x < width; ++x) column_bytes_[x] = source[column_source_[x]];
     palette_.convert(column_bytes_.data(), out.data(), width);
     for (const BlendedColumn& c : blended_) {
-        out[c.x] = mix_table_[c.mix * 256 + (source[c.first] & 15) * 16 + (source[c.first + 1] & 15)];
+        out[c.x] =
+            mix_table_[c.mix * 256 + (source[c.first] & 15) * 16 + (source[c.first + 1] & 15)];
     }
     for (const int x : many_tap_columns_) {
         const AxisMap::Pixel& p = columns_[x];
@@ -262,9 +262,10 @@ const std::uint32_t* SharpScaler::widened_row(const Page& page, int page_row, in
 void SharpScaler::scale_rows(const Page& page, const std::array<std::uint32_t, 16>& colours,
                              int from, int to, std::uint32_t* pixels, std::ptrdiff_t pitch) {
     from = std::max(from, 0);
-    std::uint32_t* first = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels) +
-                                                            (viewport_.y + from) * pitch) +
-                           viewport_.x;
+    std::uint32_t* first =
+        reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels) +
+                                         (viewport_.y + from) * pitch) +
+        viewport_.x;
     scale_rows_into(page, colours, from, to, first, pitch);
 }
 
@@ -305,6 +306,31 @@ void SharpScaler::scale_rows_into(const Page& page, const std::array<std::uint32
             std::array<std::uint32_t, AxisMap::most_taps> column{};
             for (int t = 0; t < p.taps; ++t) column[t] = under[t][x];
             out[x] = mix_taps(column.data(), p.weight.data(), p.taps);
+        }
+    }
+}
+
+// Each output pixel mixes, down its row's page rows, the mixes across its column's page columns
+// of their colours, rounding each mix to 8 bits a channel.
+void SharpScaler::scale_rows_reference(const Page& page,
+                                       const std::array<std::uint32_t, 16>& colours, int from,
+                                       int to, std::uint32_t* pixels, std::ptrdiff_t pitch) const {
+    for (int y = std::max(from, 0); y < std::min(to, rows_.size()); ++y) {
+        const AxisMap::Pixel& r = rows_[y];
+        std::uint32_t* out =
+            reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels) +
+                                             (viewport_.y + y) * pitch) +
+            viewport_.x;
+        for (int x = 0; x < viewport_.width; ++x) {
+            const AxisMap::Pixel& c = columns_[x];
+            std::array<std::uint32_t, AxisMap::most_taps> across{};
+            for (int t = 0; t < r.taps; ++t) {
+                std::array<std::uint32_t, AxisMap::most_taps> under{};
+                const std::uint8_t* row = &page[static_cast<std::size_t>(r.first + t) * page_width];
+                for (int u = 0; u < c.taps; ++u) under[u] = colours[row[c.first + u] & 15];
+                across[t] = mix_taps(under.data(), c.weight.data(), c.taps);
+            }
+            out[x] = mix_taps(across.data(), r.weight.data(), r.taps);
         }
     }
 }

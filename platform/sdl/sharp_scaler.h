@@ -66,6 +66,9 @@ class SharpScaler {
     // The same into a buffer of just those rows: `first_row` is viewport row `from`, column 0.
     void scale_rows_into(const Page& page, const std::array<std::uint32_t, 16>& colours, int from,
                          int to, std::uint32_t* first_row, std::ptrdiff_t pitch);
+    // The plain per-pixel form of scale_rows, which its faster way of working gives exactly.
+    void scale_rows_reference(const Page& page, const std::array<std::uint32_t, 16>& colours,
+                              int from, int to, std::uint32_t* pixels, std::ptrdiff_t pitch) const;
     // The border around the viewport, in all output rows.
     void fill_border(std::uint32_t border, std::uint32_t* pixels, std::ptrdiff_t pitch) const;
 
@@ -92,7 +95,7 @@ class SharpScaler {
     bool blocks_fit_ = false;
     std::array<std::uint8_t, page_width + block> source_{};  // room to read a block anywhere
     std::vector<BlendedColumn> blended_;
-    std::vector<std::uint16_t> mix_weights_;  // the first column's share of each two-column mix
+    std::vector<std::uint16_t> mix_weights_;      // the first column's share of each two-column mix
     std::vector<std::int32_t> many_tap_columns_;  // mixing three or four (a window below 640)
     std::array<std::uint32_t, 16> colours_{};
     bool colours_known_ = false;

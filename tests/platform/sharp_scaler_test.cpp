@@ -1,12 +1,13 @@
 // The window's scaler against the plain per-pixel area mean at whole and fractional sizes, its
 // rows against the page rows they show, and the ways of placing the picture.
+#include "platform/sdl/sharp_scaler.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <random>
 
 #include "platform/sdl/present_tracker.h"
-#include "platform/sdl/sharp_scaler.h"
 #include "support/sharp_reference.h"
 
 namespace korvane::testing {
@@ -90,6 +91,54 @@ TEST(SharpScaler, MatchesTheAreaMeanOfThePagePixelsAtEverySize) {
     }
 }
 
+// The scaler's fast way of working against its plain per-pixel form, pixel for pixel: whole
+// multiples, fractions above and below one, odd sizes, every way of scaling, and row ranges that
+// start inside a run of rows showing one page row.
+TEST(SharpScaler, GivesExactlyItsPlainPerPixelFormAtEverySize) {
+    const auto page = busy_page();
+    struct Size {
+        int width, height;
+        bool square_pixels;
+    };
+    const Size sizes[] = {
+        {640, 350, true},    {1280, 700, true},   {1920, 1050, true},  {1280, 960, false},
+        {1281, 961, false},  {900, 400, false},   {641, 351, false},   {641, 351, true},
+        {1000, 700, false},  {320, 175, false},   {333, 181, true},    {500, 300, false},
+        {1920, 1080, false}, {2560, 1440, false}, {3840, 2160, false}, {3840, 2160, true}};
+    for (const Size& s : sizes) {
+        for (const ScalingMode mode :
+             {ScalingMode::sharp, ScalingMode::nearest, ScalingMode::integer}) {
+            SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " way " +
+                         std::to_string(static_cast<int>(mode)));
+            SharpScaler scaler;
+            scaler.fit(s.width, s.height, s.square_pixels, mode);
+            const Viewport& v = scaler.viewport();
+            // A whole multiple of one larger than the output is cut off, not drawn here.
+            if (v.x < 0 || v.y < 0) continue;
+            const int height = v.height;
+            const std::size_t pixels = static_cast<std::size_t>(s.width) * s.height;
+            std::vector<std::uint32_t> fast(pixels, 0xABCDEF), plain(pixels, 0xABCDEF);
+            const int ranges[][2] = {
+                {0, height}, {height / 3 + 1, height / 2}, {height - 1, height}};
+            for (const auto& [from, to] : ranges) {
+                std::fill(fast.begin(), fast.end(), 0xABCDEF);
+                std::fill(plain.begin(), plain.end(), 0xABCDEF);
+                scaler.scale_rows(*page, rgb_colours(), from, to, fast.data(), s.width * 4);
+                scaler.scale_rows_reference(*page, rgb_colours(), from, to, plain.data(),
+                                            s.width * 4);
+                std::size_t differ = 0, first = pixels;
+                for (std::size_t i = 0; i < pixels; ++i) {
+                    if (fast[i] == plain[i]) continue;
+                    ++differ;
+                    first = std::min(first, i);
+                }
+                EXPECT_EQ(differ, 0u) << "rows " << from << "-" << to << ", first at x "
+                                      << first % s.width << " y " << first / s.width;
+            }
+        }
+    }
+}
+
 TEST(SharpScaler, AboveOneOnlyOneOutputPixelAtEachEdgeIsBlended) {
     // Across 1.46 and down 2.74: between two page pixels at most one output pixel mixes them, so
     // a page pixel shows whole in all its output pixels but the one at each edge.
@@ -109,8 +158,8 @@ TEST(SharpScaler, AboveOneOnlyOneOutputPixelAtEachEdgeIsBlended) {
 }
 
 TEST(SharpScaler, RowsShowingAPageRowAreExactlyThoseThatUseIt) {
-    for (const auto& [output, source] : {std::pair{960, 350}, std::pair{400, 350},
-                                         std::pair{175, 350}, std::pair{2160, 350}}) {
+    for (const auto& [output, source] :
+         {std::pair{960, 350}, std::pair{400, 350}, std::pair{175, 350}, std::pair{2160, 350}}) {
         for (const bool blend : {true, false}) {
             const AxisMap map(output, source, blend);
             for (int i = 0; i < source; ++i) {
@@ -147,8 +196,8 @@ TEST(SharpScaler, NearestAndIntegerPlaceThePictureTheirWay) {
                             Placed{3840, 2160, false, {640, 120, 2560, 1920}},
                             Placed{1920, 1080, true, {0, 15, 1920, 1050}},
                             Placed{600, 400, false, {-20, -40, 640, 480}}}) {
-        const Viewport got = picture_viewport(p.width, p.height, p.square_pixels,
-                                              ScalingMode::integer);
+        const Viewport got =
+            picture_viewport(p.width, p.height, p.square_pixels, ScalingMode::integer);
         EXPECT_EQ(got.x, p.expected.x);
         EXPECT_EQ(got.y, p.expected.y);
         EXPECT_EQ(got.width, p.expected.width);
