@@ -161,8 +161,10 @@ Viewport picture_viewport(int output_width, int output_height, bool square_pixel
                           ScalingMode mode) {
     if (mode != ScalingMode::integer) return letterbox(output_width, output_height, square_pixels);
     const int base_height = square_pixels ? page_height : 480;
-    const int multiple =
-        std::max(1, std::min(output_width / page_width, output_height / base_height));
+    const int multiple = std::min(output_width / page_width, output_height / base_height);
+    // An output too small for even one whole multiple shows the picture fitted, as sharp does,
+    // rather than a picture larger than the output, which no row of it could hold.
+    if (multiple < 1) return letterbox(output_width, output_height, square_pixels);
     Viewport v;
     v.width = page_width * multiple;
     v.height = base_height * multiple;

@@ -113,8 +113,9 @@ TEST(SharpScaler, GivesExactlyItsPlainPerPixelFormAtEverySize) {
             SharpScaler scaler;
             scaler.fit(s.width, s.height, s.square_pixels, mode);
             const Viewport& v = scaler.viewport();
-            // A whole multiple of one larger than the output is cut off, not drawn here.
-            if (v.x < 0 || v.y < 0) continue;
+            ASSERT_TRUE(v.x >= 0 && v.y >= 0 && v.x + v.width <= s.width &&
+                        v.y + v.height <= s.height)
+                << "the picture lies within the output";
             const int height = v.height;
             const std::size_t pixels = static_cast<std::size_t>(s.width) * s.height;
             std::vector<std::uint32_t> fast(pixels, 0xABCDEF), plain(pixels, 0xABCDEF);
@@ -192,10 +193,11 @@ TEST(SharpScaler, NearestAndIntegerPlaceThePictureTheirWay) {
         bool square_pixels;
         Viewport expected;
     };
-    for (const Placed& p : {Placed{1920, 1080, false, {320, 60, 1280, 960}},
-                            Placed{3840, 2160, false, {640, 120, 2560, 1920}},
-                            Placed{1920, 1080, true, {0, 15, 1920, 1050}},
-                            Placed{600, 400, false, {-20, -40, 640, 480}}}) {
+    for (const Placed& p :
+         {Placed{1920, 1080, false, {320, 60, 1280, 960}},
+          Placed{3840, 2160, false, {640, 120, 2560, 1920}},
+          Placed{1920, 1080, true, {0, 15, 1920, 1050}}, Placed{600, 400, false, {33, 0, 533, 400}},
+          Placed{900, 400, false, {183, 0, 533, 400}}}) {
         const Viewport got =
             picture_viewport(p.width, p.height, p.square_pixels, ScalingMode::integer);
         EXPECT_EQ(got.x, p.expected.x);
