@@ -1,9 +1,7 @@
 // The real window under Xvfb: its picture against the headless shot of the same steps scaled the
 // same way, the screenshot key, and the ways out (Ctrl+Break, closing, also during a tone).
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,128 +18,16 @@
 #include <vector>
 
 #include "platform/sdl/sharp_scaler.h"
+#include "support/background.h"
 #include "support/png_image.h"
 #include "support/programs.h"
 #include "support/sharp_reference.h"
-
-extern char** environ;
 
 namespace korvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-bool have_tool(const std::string& name) {
-    return run_command("command -v " + name).status == 0;
-}
-
-// A program started in the background, stopped when the test is done with it.
-class Process {
-  public:
-    Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            const fs::path& folder) {
-        std::map<std::string, std::string> all;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string entry = *e;
-            const std::size_t equals = entry.find('=');
-            all[entry.substr(0, equals)] = entry.substr(equals + 1);
-        }
-        for (const auto& [name, value] : env) all[name] = value;
-        std::vector<std::string> entries;
-        for (const auto& [name, value] : all) entries.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& e : entries) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> args = argv;
-        std::vector<char*> argp;
-        for (std::string& a : args) argp.push_back(a.data());
-        argp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        const std::string out =
-            (folder / (fs::path(argv[0]).filename().string() + ".out")).string();
-        const std::string err =
-            (folder / (fs::path(argv[0]).filename().string() + ".err")).string();
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        if (posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        err_path_ = err;
-    }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-    ~Process() {
-        if (running()) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    bool running() {
-        if (pid_ <= 0 || status_) return false;
-        int raw = 0;
-        if (waitpid(pid_, &raw, WNOHANG) == pid_) {
-            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-            return false;
-        }
-        return true;
-    }
-    // The exit status once it has ended within the time, or nothing.
-    std::optional<int> wait_for(std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (running() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(10ms);
-        running();
-        return status_;
-    }
-    void signal(int number) { kill(pid_, number); }
-    pid_t pid() const { return pid_; }
-    std::string err() const { return read_text_file(err_path_); }
-
-  private:
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-    std::string err_path_;
-};
-
-// An X server of our own for the test.
-class XServer {
-  public:
-    XServer() {
-        // Xvfb picks a free display itself and names it, so parallel tests never share one.
-        server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
-                                                 "2048x1536x24", "-nolisten", "tcp"},
-                        std::map<std::string, std::string>{}, test_folder());
-        const fs::path named = test_folder() / "Xvfb.out";
-        for (int i = 0; i < 400 && server_->running(); ++i) {
-            const std::string text = read_text_file(named);
-            if (!text.empty() && text.back() == '\n') {
-                display_ = ':' + text.substr(0, text.size() - 1);
-                return;
-            }
-            std::this_thread::sleep_for(25ms);
-        }
-        server_.reset();
-    }
-    bool up() const { return !display_.empty(); }
-    const std::string& display() const { return display_; }
-
-    // Runs an X client command line against this server.
-    RunResult x(const std::string& command) const {
-        return run_command("DISPLAY=" + display_ + " " + command);
-    }
-
-  private:
-    std::string display_;
-    std::optional<Process> server_;
-};
 
 std::string build_path(const std::string& program) {
     return (fs::path(KORVANE_BUILD_DIR) / program).string();
@@ -153,7 +39,7 @@ class Window : public ::testing::Test {
         for (const char* tool : {"Xvfb", "xdotool", "import"}) {
             if (!have_tool(tool)) GTEST_SKIP() << tool << " is not installed";
         }
-        x_.emplace();
+        x_.emplace("2048x1536x24");
         if (!x_->up()) GTEST_SKIP() << "no X server could be started";
     }
 
@@ -167,12 +53,7 @@ class Window : public ::testing::Test {
         return std::make_unique<Process>(args, env, test_folder());
     }
     // The id of the window with this title, once it is there.
-    std::string window(const std::string& title) {
-        const RunResult run =
-            x_->x("timeout 10 xdotool search --sync --onlyvisible --name '^" + title + "$'");
-        std::string id = run.out.substr(0, run.out.find('\n'));
-        return id;
-    }
+    std::string window(const std::string& title) { return x_->window(title); }
     void keys(const std::string& id, const std::string& names) {
         ASSERT_EQ(x_->x("xdotool key --window " + id + " " + names).status, 0);
     }
@@ -251,8 +132,13 @@ const WindowCase window_cases[] = {
     {"resized tall: bars above and below", {"--scale", "1"}, 500, 611, true},
     {"three times", {"--scale", "3"}, 1920, 1440},
     {"resized narrower than the page", {"--scale", "1"}, 900, 400, true},
-    {"whole multiples only, centred", {"--scale", "2", "--scaling", "integer"}, 1400, 1000, true,
-     false, ScalingMode::integer},
+    {"whole multiples only, centred",
+     {"--scale", "2", "--scaling", "integer"},
+     1400,
+     1000,
+     true,
+     false,
+     ScalingMode::integer},
 };
 
 TEST_F(Window, ShowsTheHeadlessPictureScaledPixelForPixel) {
@@ -337,9 +223,9 @@ TEST_F(Window, OnePresentForEachShownFrameAndNoneForTheHiddenPage) {
     // The fixture shows 60 frames that change a band of the picture, each drawn in steps with
     // polls between them, then 30 frames that change nothing on screen.
     const fs::path count = test_folder() / "presents.txt";
-    auto fixture = start("program_fixture", {"--scale", "1", "--fps", "0"},
-                         {{"KORVANE_FIXTURE", "hidden_frames"},
-                          {"KORVANE_PRESENT_COUNT", count.string()}});
+    auto fixture =
+        start("program_fixture", {"--scale", "1", "--fps", "0"},
+              {{"KORVANE_FIXTURE", "hidden_frames"}, {"KORVANE_PRESENT_COUNT", count.string()}});
     ASSERT_EQ(fixture->wait_for(10s), 0) << fixture->err();
     long presents = 0, rows = 0;
     std::istringstream(read_text_file(count)) >> presents >> rows;

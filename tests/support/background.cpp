@@ -87,9 +87,9 @@ std::string Process::err() const {
     return read_text_file(err_path_);
 }
 
-XServer::XServer() {
-    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
-                                             "1280x1024x24", "-nolisten", "tcp"},
+XServer::XServer(const std::string& screen) {
+    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", screen,
+                                             "-nolisten", "tcp"},
                     std::map<std::string, std::string>{}, test_folder());
     for (int i = 0; i < 400 && server_->running(); ++i) {
         const std::string text = server_->out();

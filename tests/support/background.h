@@ -28,6 +28,7 @@ class Process {
     // The exit status (128 + the signal's number for a signal) once it ended within the time.
     std::optional<int> wait_for(std::chrono::milliseconds limit);
     void signal(int number);
+    pid_t pid() const { return pid_; }
     std::string out() const;
     std::string err() const;
 
@@ -40,7 +41,8 @@ class Process {
 // An Xvfb of the test's own on a display it picks itself, so parallel tests never share one.
 class XServer {
   public:
-    XServer();
+    // A screen of this size and depth, as Xvfb's -screen takes it.
+    explicit XServer(const std::string& screen = "1280x1024x24");
     bool up() const { return !display_.empty(); }
     const std::string& display() const { return display_; }
     // The server goes away as a crashed or killed one does (SIGKILL) or as one shut down (SIGTERM).
