@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/descriptor.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
@@ -30,20 +31,6 @@ bool is_line_end(char c) {
 
 // Some editors begin a UTF-8 file with a byte-order mark; it is no part of the first line.
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-
-class Descriptor {
-  public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-    }
-    int get() const { return descriptor_; }
-
-  private:
-    int descriptor_;
-};
 
 [[noreturn]] void fail_not_found(std::string_view name, const char* reason) {
     fail(name, "File not found", reason);
