@@ -182,4 +182,13 @@ constexpr const PcKey* find_pc_key(std::string_view name) {
     return nullptr;
 }
 
+// With Num Lock on these keypad keys type their digits through the layout like any other
+// character; keypad 8, 4, 6 and 2 are not among them, as they always steer.
+constexpr bool is_keypad_digit(const PcKey& key) {
+    for (std::string_view name : {"kp7", "kp9", "kp5", "kp1", "kp3", "kp0", "kpperiod"}) {
+        if (key.name == name) return true;
+    }
+    return false;
+}
+
 }  // namespace korvane

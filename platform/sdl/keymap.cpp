@@ -18,18 +18,6 @@ constexpr std::array<const PcKey*, SDL_NUM_SCANCODES> make_lookup() {
 
 constexpr auto pc_key_lookup = make_lookup();
 
-// With Num Lock on these keypad keys type their digits through the layout like any other
-// character; keypad 8, 4, 6 and 2 are not among them, as they always steer.
-constexpr std::string_view keypad_digit_keys[] = {"kp7", "kp9", "kp5",     "kp1",
-                                                  "kp3", "kp0", "kpperiod"};
-
-bool is_keypad_digit(const PcKey& key) {
-    for (std::string_view name : keypad_digit_keys) {
-        if (key.name == name) return true;
-    }
-    return false;
-}
-
 // Decodes one UTF-8 character from the front of `text`; a broken sequence reads as nothing.
 char32_t next_code_point(std::string_view& text) {
     const auto lead = static_cast<unsigned char>(text.front());

@@ -10,18 +10,6 @@ namespace korvane {
 
 namespace {
 
-// With Num Lock on these keypad keys type their digits through the layout like any other
-// character; keypad 8, 4, 6 and 2 are not among them, as they always steer.
-constexpr std::string_view keypad_digit_keys[] = {"kp7", "kp9", "kp5",     "kp1",
-                                                  "kp3", "kp0", "kpperiod"};
-
-bool is_keypad_digit(const PcKey& key) {
-    for (std::string_view name : keypad_digit_keys) {
-        if (key.name == name) return true;
-    }
-    return false;
-}
-
 // The one code point of a UTF-8 text, or 0 when it holds none, several or a broken one.
 char32_t single_code_point(std::string_view text) {
     if (text.empty()) return 0;
@@ -74,8 +62,9 @@ void web_key_down(std::string_view code, std::string_view key, WebModifiers modi
     key_pressed(pc_key->make);
     const std::uint8_t pc = pc_modifiers(modifiers);
     const KeyText text = key_text(*pc_key, pc);
-    const bool typed_by_layout = (pc & (ctrl_modifier | alt_modifier)) == 0 &&
-                                 (text.printable() || (is_keypad_digit(*pc_key) && modifiers.num_lock));
+    const bool typed_by_layout =
+        (pc & (ctrl_modifier | alt_modifier)) == 0 &&
+        (text.printable() || (is_keypad_digit(*pc_key) && modifiers.num_lock));
     if (!typed_by_layout) {
         queue_key_text(text.text());
         return;
