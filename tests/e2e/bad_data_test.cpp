@@ -301,10 +301,12 @@ TEST(BadDataReasons, AFileThatCannotBeReadIsNotFoundForWantOfPermission) {
         as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     }
     std::ofstream(test_folder() / "script.txt") << "tap space\npolls 2\ntap a\npolls 3\n";
+    // The world is named from the test's folder: nobody may not pass through the folders above
+    // it (a clone in a private temporary folder), and needs no way through them from there.
     const RunResult run =
         run_command("cd '" + test_folder().string() + "' && " + as_nobody + "'" +
                     KORVANE_BUILD_DIR "/kestrum' --headless --script script.txt --data '" +
-                    data.string() + "'");
+                    fs::relative(data, test_folder()).string() + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "kestrum: modes.kfs: File not found (Permission denied)\n");
 }
