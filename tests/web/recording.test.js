@@ -32,10 +32,10 @@ const newFolder = (what) => {
 };
 
 // The page's downloads go to `folder`, where they come one after the other.
-async function openRecording(folder, search = '?record') {
+async function openRecording(folder, search = '?record', pageName = 'index.html') {
   const session = await browser.target().createCDPSession();
   await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
-  const opened = await b.openPage(browser, url + 'index.html' + search);
+  const opened = await b.openPage(browser, url + pageName + search);
   await b.waitForPresents(opened.page, 1);
   return {...opened, downloads: new Downloads(folder)};
 }
@@ -65,12 +65,12 @@ class Downloads {
   }
 }
 
-async function screenshot(page, downloads, what) {
+async function screenshot(page, downloads, what, program = 'kestrum') {
   await page.keyboard.down('AltLeft');
   await page.keyboard.press('KeyS');
   await page.keyboard.up('AltLeft');
   const shot = await downloads.next(what);
-  assert.match(shot.name, /^kestrum-\d{8}-\d{6}(-\d+)?\.png$/, `${what}: the window's kind of name`);
+  assert.match(shot.name, new RegExp(`^${program}-\\d{8}-\\d{6}(-\\d+)?\\.png$`), `${what}: the window's kind of name`);
   return shot;
 }
 
@@ -81,13 +81,12 @@ async function hold(page, keys, ms) {
 }
 
 // The native headless replay of a recording in a fresh folder, with the shipped world unless told.
-function replay(recording, extra = ['--data', path.join(b.root, 'data')]) {
+function replay(recording, extra = ['--data', path.join(b.root, 'data')], program = 'kestrum') {
   const folder = newFolder('replay');
   try {
-    b.runNative('kestrum', recording, folder, extra);
+    b.runNative(program, recording, folder, extra);
   } catch (error) {
     error.message += `: status ${error.status}: ${error.stderr}`;
-    fs.writeFileSync(`/tmp/i16b-fail-${folders}.txt`, recording);
     throw error;
   }
   return folder;
@@ -217,4 +216,26 @@ test('a world loaded before the first mission is the recording\'s; after one the
   expectSamePixels(shot.file, path.join(replayed, shot.name), 'the mission in the loaded world');
   assert.throws(() => replay(recording), (error) => /recorded with other data files/.test(error.stderr.toString()),
                 'the shipped world is refused');
+});
+
+test('the intro recorded in the page replays natively: its banner on the recorded clock, date and ROM', async () => {
+  const folder = newFolder('downloads');
+  const {page, downloads} = await openRecording(folder, '?record', 'logo.html');
+  await pause(500);
+  const banner = await screenshot(page, downloads, 'the banner', 'logo');
+  await page.keyboard.press('Space');
+  await pause(900);
+  const emblem = await screenshot(page, downloads, 'the emblem', 'logo');
+  await page.keyboard.press('Space');
+  const {name, file} = await downloads.next('the recording', 30000);
+  assert.match(name, /^logo-\d{8}-\d{6}\.txt$/);
+  await page.close();
+  const recording = fs.readFileSync(file, 'utf8');
+  const lines = recording.split('\n');
+  assert.match(lines[0], /^# korvane recording: logo /);
+  for (const kind of ['rom ', 'clock ', 'date ']) {
+    assert.ok(lines.some((line) => line.startsWith(kind)), `the recording has ${kind}lines`);
+  }
+  const replayed = replay(recording, [], 'logo');
+  for (const shot of [banner, emblem]) expectSamePixels(shot.file, path.join(replayed, shot.name), shot.name);
 });
