@@ -87,6 +87,7 @@ void open_text(std::string_view name) {
     files.read_error = read_error;
     files.position = 0;
     files.open = true;
+    ++files.opened;
 }
 
 std::string read_line() {

@@ -172,6 +172,7 @@ struct FileState {
     std::size_t position = 0;  // next byte to read
     int read_error = 0;        // the errno that cut the file short, or 0
     bool open = false;
+    std::uint64_t opened = 0;  // data files opened since the program started
 };
 
 struct RandomState {

@@ -22,7 +22,13 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(event.code, code, codeSize);
     stringToUTF8(event.key, key, keySize);
     HEAP32[modifiers >> 2] = event.modifiers;
-    return event.down ? 1 : 2;
+    return event.shot ? 3 : event.down ? 1 : 2;
+  },
+  web_world_taken: function(taken) {
+    Module.korvanePage.worldTaken = taken;
+  },
+  web_shot_saved: function(path) {
+    Module.korvanePage.shotSaved(UTF8ToString(path));
   },
   web_now: function() {
     return performance.now();

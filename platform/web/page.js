@@ -1,6 +1,6 @@
 // The page's side of the browser backend: the canvas and its size, the keys caught for the game,
-// the waits that give the browser its turn, the speaker in WebAudio, full screen, and the
-// "Load a world" button. The program's calls come through library.js.
+// the waits that give the browser its turn, the speaker in WebAudio, full screen, the
+// "Load a world" button, and the screenshots and recordings offered as downloads. The program's calls come through library.js.
 'use strict';
 
 var korvanePage = (function() {
@@ -22,6 +22,8 @@ var korvanePage = (function() {
     frames: 0,          // the program's finished frames shown by the latest of them
     firstPresentAt: -1, // page time of the first picture
     waits: 0,           // the times the program gave the browser its turn
+    recording: '',      // the recording under way in the virtual file system, if any
+    worldTaken: 0,      // how it took the latest world: 0 not recording, 1 renamed, 2 ended
   };
 
   // The largest 4:3 box that fits the window (the whole screen in full screen), in device pixels.
@@ -172,6 +174,11 @@ var korvanePage = (function() {
     }
     if (forBrowser(event)) return;
     event.preventDefault();
+    // Alt+S is the page's screenshot, as in the window; the game never sees it.
+    if (event.altKey && !event.ctrlKey && event.code === 'KeyS') {
+      if (!event.repeat) deliver({shot: true, down: true, code: event.code, key: event.key, modifiers: modifiers(event)});
+      return;
+    }
     page.held.add(event.code);
     deliver({down: true, code: event.code, key: event.key, modifiers: modifiers(event)});
   }
@@ -239,8 +246,13 @@ var korvanePage = (function() {
           worldFiles.forEach(function(name, i) {
             Module.FS.writeFile(folder + '/' + name, new Uint8Array(contents[i]));
           });
-          Module.ccall('web_use_world', null, ['string'], [folder]);
-          status.textContent = 'World loaded: the next mission takes place in it.';
+          // While the program waits, Asyncify's ccall answers only at the program's end, so the
+          // program tells how the recording took the world through worldTaken.
+          Module.ccall('web_use_world', null, ['string', 'string', 'string'],
+                       [folder, page.recording, worldFiles.join('\n')]);
+          status.textContent = 'World loaded: the next mission takes place in it.' +
+              (page.worldTaken === 1 ? ' The recording replays with it.' : '') +
+              (page.worldTaken === 2 ? ' The recording ends here, as its missions were played in the world before: save it now.' : '');
           return true;
         });
   };
@@ -256,6 +268,59 @@ var korvanePage = (function() {
     });
   }
 
+  // ---- Screenshots and recordings -----------------------------------------------------------
+  function download(name, bytes, type) {
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: type}));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+  }
+  function baseName(path) {
+    return path.slice(path.lastIndexOf('/') + 1);
+  }
+
+  page.shotSaved = function(path) {
+    download(baseName(path), Module.FS.readFile(path), 'image/png');
+  };
+
+  // The recording as far as it goes: the recorder writes each input as it comes, so this is a
+  // session that replays up to now.
+  page.recordingText = function() {
+    return page.recording ? Module.FS.readFile(page.recording, {encoding: 'utf8'}) : '';
+  };
+  page.saveRecording = function() {
+    if (page.recording) download(baseName(page.recording), page.recordingText(), 'text/plain');
+  };
+
+  // Recording starts with the program, so the Record button loads the page afresh with ?record;
+  // while recording, it saves what is recorded so far.
+  var record = document.getElementById('record');
+  page.startRecording = function(program) {
+    var now = new Date();
+    function two(n) { return (n < 10 ? '0' : '') + n; }
+    page.recording = '/recordings/' + program + '-' + now.getFullYear() + two(now.getMonth() + 1) +
+        two(now.getDate()) + '-' + two(now.getHours()) + two(now.getMinutes()) +
+        two(now.getSeconds()) + '.txt';
+    if (record) record.textContent = 'Save the recording';
+    status.textContent = 'Recording ' + baseName(page.recording) + '.';
+    return page.recording;
+  };
+  if (record) {
+    record.addEventListener('click', function() {
+      if (page.recording) {
+        page.saveRecording();
+      } else {
+        var search = new URLSearchParams(location.search);
+        search.set('record', '');
+        location.search = search.toString();
+      }
+      canvas.focus();
+    });
+  }
+
   page.showMessage = function(text) {
     status.textContent = text;
   };
@@ -264,15 +329,25 @@ var korvanePage = (function() {
   return page;
 })();
 
-// ?fps=N paces the animated screens at N frames a second (0: as fast as they go), as --fps does.
+// ?fps=N paces the animated screens at N frames a second (0: as fast as they go), as --fps does;
+// ?record records the session in the virtual file system, as --record does.
 function korvaneArguments() {
-  var fps = new URLSearchParams(location.search).get('fps');
-  return fps !== null && /^[0-9]+$/.test(fps) ? ['--fps', fps] : [];
+  var search = new URLSearchParams(location.search);
+  var fps = search.get('fps');
+  var options = fps !== null && /^[0-9]+$/.test(fps) ? ['--fps', fps] : [];
+  if (search.has('record')) {
+    var program = /logo\.html$/.test(location.pathname) ? 'logo' : 'kestrum';
+    options.push('--record', korvanePage.startRecording(program));
+  }
+  return options;
 }
 
 var Module = {
   korvanePage: korvanePage,
   arguments: korvaneArguments(),
+  preRun: [function() {
+    Module.FS.mkdir('/recordings');
+  }],
   print: function(text) { console.log(text); },
   // The program's messages (a bad data file among them) go to the console and under the canvas;
   // the canvas shows them too, as the game prints them there.
@@ -280,8 +355,10 @@ var Module = {
     console.error(text);
     korvanePage.showMessage(text);
   },
+  // At the program's end the recording is complete and offered at once.
   onExit: function(code) {
     korvanePage.ended = true;
+    korvanePage.saveRecording();
     if (code === 0) korvanePage.showMessage('The program has ended; reload the page to start it again.');
   },
 };

@@ -45,6 +45,8 @@ endfunction()
 korvane_web_library(korvane_platform platform platform/headless)
 target_link_libraries(korvane_platform PUBLIC web_png)
 korvane_web_library(korvane_program platform/program platform/web)
+# The page's screenshots are named as the window's.
+target_sources(korvane_program PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform/sdl/screenshot.cpp)
 target_link_libraries(korvane_program PUBLIC korvane_platform)
 target_compile_definitions(korvane_program PRIVATE
   KORVANE_VERSION="${PROJECT_VERSION}" KORVANE_INSTALL_DATADIR="/korvane")

@@ -12,6 +12,8 @@
 #include "platform/web/web_host.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_picture.h"
+#include "platform/web/web_shot.h"
+#include "platform/web/web_world.h"
 
 namespace korvane {
 
@@ -72,6 +74,10 @@ void WebBackend::pump_events() {
     while (const int kind = web_next_key(code.data(), code.size(), key.data(), key.size(), &flags)) {
         if (kind == 2) {
             web_key_up(code.data());
+            continue;
+        }
+        if (kind == 3) {
+            save_web_screenshot();
             continue;
         }
         web_key_down(code.data(), key.data(),
@@ -188,7 +194,8 @@ std::unique_ptr<Backend> open_window(const WindowSettings& settings, std::option
 }  // namespace korvane
 
 // The page's "Load a world" button has put four data files into this folder of the virtual file
-// system: the next missions read them there.
-extern "C" void web_use_world(const char* folder) {
-    korvane::machine().files.data_directory = folder;
+// system: the next missions read them there. `recording` is the page's recording ("" for none),
+// `files` the data files' names, one a line; the page hears how the recording took the world.
+extern "C" void web_use_world(const char* folder, const char* recording, const char* files) {
+    web_world_taken(static_cast<int>(korvane::use_world(folder, recording, files)));
 }

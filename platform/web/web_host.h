@@ -11,8 +11,9 @@ void web_canvas_size(int* width, int* height);
 int web_wants_present();
 // Puts width x height RGBA pixels onto the canvas; `frames` finished frames have been shown.
 void web_present(const void* pixels, int width, int height, double frames);
-// The next key event the page caught: 0 when there is none, else 1 (down) or 2 (up), with the
-// event's code and key texts and its modifiers (bit 0 Shift, 1 Ctrl, 2 Alt, 3 Num Lock).
+// The next key event the page caught: 0 when there is none, else 1 (down), 2 (up) or 3 (Alt+S, a
+// screenshot), with the event's code and key texts and its modifiers (bit 0 Shift, 1 Ctrl, 2 Alt,
+// 3 Num Lock).
 int web_next_key(char* code, int code_size, char* key, int key_size, int* modifiers);
 // Milliseconds of the page's clock (performance.now()).
 double web_now();
@@ -27,6 +28,10 @@ void web_rest();
 // Plays a tone of this frequency and length right after the tones already queued; returns the
 // page time at which the tone ends, or a negative number when the page has no sound (yet).
 double web_tone(double frequency, double seconds);
+// A screenshot was saved at this path of the virtual file system: the page offers it as a download.
+void web_shot_saved(const char* path);
+// How the recording under way took a world the page loaded (web_use_world).
+void web_world_taken(int taken);
 // The local date and time: year, month (1-12), day, and seconds since midnight.
 void web_local_time(int* year, int* month, int* day, double* seconds);
 }
