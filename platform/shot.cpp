@@ -14,13 +14,12 @@ namespace korvane {
 
 namespace {
 
-void render_text_cells(const DisplayState& display, Page& out) {
+raster::Box render_text_cells(const DisplayState& display, raster::View out) {
     for (int row = 0; row < text_rows; ++row) {
         for (int column = 0; column < text_columns; ++column) {
             const TextCell& cell = display.cells[row * text_columns + column];
             for (int y = 0; y < cell_height; ++y) {
-                std::uint8_t* pixel =
-                    &out[(row * cell_height + y) * page_width + column * cell_width];
+                std::uint8_t* pixel = out.at(column * cell_width, row * cell_height + y);
                 for (int x = 0; x < cell_width; ++x) {
                     pixel[x] = glyph_pixel(cell.character, x, y) ? cell.foreground & 15
                                                                  : cell.background & 15;
@@ -28,6 +27,7 @@ void render_text_cells(const DisplayState& display, Page& out) {
             }
         }
     }
+    return {0, 0, out.width - 1, out.height - 1};
 }
 
 bool write_png(const std::filesystem::path& path, const Page& pixels, std::string& error) {
@@ -76,7 +76,7 @@ bool write_cell_text(const std::filesystem::path& path, const DisplayState& disp
 void render_shown(Page& out) {
     const DisplayState& display = machine().display;
     if (display.mode == 0) {
-        render_text_cells(display, out);
+        out.draw([&](raster::View view) { return render_text_cells(display, view); });
     } else {
         out = display.pages[display.visual_page];
     }

@@ -1,0 +1,336 @@
+// Spans, lines, boxes and flood fills on a plain bitmap.
+#include "platform/raster.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace korvane::raster {
+
+Box span(const View& view, Coord y, Coord x1, Coord x2, Pixel colour) {
+    const Coord left = std::max(std::min(x1, x2), Coord{0});
+    const Coord right = std::min(std::max(x1, x2), view.width - 1);
+    if (y < 0 || y >= view.height || left > right) return {};
+    Pixel* const first = view.at(left, y);
+    const Coord count = right - left + 1;
+    // A span of a few pixels, as the skyline's windows are, is stored pixel by pixel: a call to
+    // memset costs more than such a span.
+    if (count <= 8) {
+        for (Coord k = 0; k < count; ++k) first[k] = colour;
+    } else {
+        std::memset(first, colour, static_cast<std::size_t>(count));
+    }
+    return {left, y, right, y};
+}
+
+Box fill_rect(const View& view, const Box& box, Pixel colour) {
+    const Box clipped{std::max(box.left, Coord{0}), std::max(box.top, Coord{0}),
+                      std::min(box.right, view.width - 1), std::min(box.bottom, view.height - 1)};
+    if (clipped.empty()) return {};
+    for (Coord y = clipped.top; y <= clipped.bottom; ++y) {
+        std::memset(view.at(clipped.left, y), colour,
+                    static_cast<std::size_t>(clipped.right - clipped.left + 1));
+    }
+    return clipped;
+}
+
+Box outline_rect(const View& view, const Box& box, Pixel colour) {
+    return span(view, box.top, box.left, box.right, colour)
+        .joined(span(view, box.bottom, box.left, box.right, colour))
+        .joined(line(view, box.left, box.top, box.left, box.bottom, colour))
+        .joined(line(view, box.right, box.top, box.right, box.bottom, colour));
+}
+
+// ---- Flood fill --------------------------------------------------------------------------------
+
+// A mark a pixel, whole words a row; a row's marks are cleared when a fill first reaches it, as
+// most fills cover a small part of the view. Bounded in bytes: the marks are an eighth of a byte
+// a pixel of the largest view filled (28 000 bytes for a page), and a seed stack grown past
+// kept_seed_bytes is released after its fill.
+struct FillScratch {
+    struct Seed {
+        std::int32_t x, y;
+    };
+    std::vector<std::uint64_t> marks;
+    // The fill that last cleared a row's marks, and the fill under way: 64 bits never wrap.
+    std::vector<std::uint64_t> row_stamp;
+    std::uint64_t stamp = 0;
+    std::vector<Seed> seeds;
+    // A fill in the border's colour: a span filled on row y, whose row y + dy is still to search.
+    struct Segment {
+        std::int32_t y, left, right, dy;
+    };
+    std::vector<Segment> segments;
+};
+
+void destroy(FillScratch* scratch) {
+    delete scratch;
+}
+
+namespace {
+
+constexpr std::size_t kept_seed_bytes = 64 * 1024;
+
+// A fill's rows are searched eight pixels at a time and its marks a word at a time, where the
+// plain search is a loop over bytes; flood_fill_by_pixel is the plain form of the whole fill,
+// and the tests hold the two to the same pixels.
+constexpr std::uint64_t every_byte = 0x0101010101010101;
+
+// The first byte of a word that is not zero, in memory order.
+Coord first_nonzero_byte(std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) return std::countr_zero(word) / 8;
+    return std::countl_zero(word) / 8;
+}
+
+std::uint64_t eight_pixels(const Pixel* at) {
+    std::uint64_t eight;
+    std::memcpy(&eight, at, sizeof eight);
+    return eight;
+}
+
+// The first pixel of the row from x up to `limit` that is not `colour`, limit + 1 when none is.
+Coord first_unlike(const Pixel* row, Coord x, Coord limit, Pixel colour) {
+    for (; x + 8 <= limit + 1; x += 8) {
+        const std::uint64_t differing = eight_pixels(row + x) ^ (every_byte * colour);
+        if (differing != 0) return x + first_nonzero_byte(differing);
+    }
+    while (x <= limit && row[x] == colour) ++x;
+    return x;
+}
+
+// The last pixel up to `limit` of the run of pixels other than `colour` that starts at x.
+Coord last_unlike(const Pixel* row, Coord x, Coord limit, Pixel colour) {
+    constexpr std::uint64_t high_bits = every_byte << 7;
+    Coord from = x + 1;
+    for (; from + 8 <= limit + 1; from += 8) {
+        const std::uint64_t same = eight_pixels(row + from) ^ (every_byte * colour);
+        // A zero byte where the pixel is `colour`: the lowest flag is exact, and a borrow can only
+        // raise false ones above it.
+        const std::uint64_t zero_bytes = (same - every_byte) & ~same & high_bits;
+        if (zero_bytes != 0) return from + first_nonzero_byte(zero_bytes) - 1;
+    }
+    while (from <= limit && row[from] != colour) ++from;
+    return from - 1;
+}
+
+class SpanFill {
+  public:
+    SpanFill(const View& view, Pixel paint, Pixel border, FillScratch& scratch)
+        : view_(view),
+          paint_(paint),
+          border_(border),
+          row_words_(static_cast<std::size_t>(view.width + 63) / 64),
+          scratch_(scratch) {
+        // A view of another size lays its marks out afresh. A fresh stamp makes every row's
+        // marks stale at once.
+        const auto rows = static_cast<std::size_t>(view.height);
+        if (scratch_.marks.size() != rows * row_words_ || scratch_.row_stamp.size() != rows) {
+            scratch_.marks.assign(rows * row_words_, 0);
+            scratch_.row_stamp.assign(rows, 0);
+        }
+        ++scratch_.stamp;
+        scratch_.seeds.clear();
+    }
+
+    ~SpanFill() {
+        if (scratch_.seeds.capacity() * sizeof(FillScratch::Seed) > kept_seed_bytes) {
+            scratch_.seeds = {};
+        }
+    }
+
+    Box fill_from(Coord x, Coord y) {
+        push_seed(x, y);
+        while (!scratch_.seeds.empty()) {
+            const FillScratch::Seed seed = scratch_.seeds.back();
+            scratch_.seeds.pop_back();
+            if (!marked(seed.x, seed.y)) fill_span_around(seed.x, seed.y);
+        }
+        return drawn_;
+    }
+
+  private:
+    void push_seed(Coord x, Coord y) {
+        scratch_.seeds.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+    }
+
+    bool row_ready(Coord y) const {
+        return scratch_.row_stamp[static_cast<std::size_t>(y)] == stamp();
+    }
+    std::uint64_t stamp() const { return scratch_.stamp; }
+    std::uint64_t& mark_word(Coord x, Coord y) {
+        return scratch_
+            .marks[static_cast<std::size_t>(y) * row_words_ + static_cast<std::size_t>(x) / 64];
+    }
+    static unsigned mark_bit(Coord x) { return static_cast<unsigned>(x) % 64; }
+    bool marked(Coord x, Coord y) { return row_ready(y) && ((mark_word(x, y) >> mark_bit(x)) & 1); }
+
+    void ready_row(Coord y) {
+        if (row_ready(y)) return;
+        std::fill_n(&scratch_.marks[static_cast<std::size_t>(y) * row_words_], row_words_,
+                    std::uint64_t{0});
+        scratch_.row_stamp[static_cast<std::size_t>(y)] = stamp();
+    }
+
+    // Marks are set and searched a word at a time.
+    void mark(Coord left, Coord right, Coord y) {
+        ready_row(y);
+        for (Coord x = left; x <= right;) {
+            const unsigned bit = mark_bit(x);
+            const Coord count = std::min(Coord{64} - bit, right - x + 1);
+            const std::uint64_t run =
+                count == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << count) - 1);
+            mark_word(x, y) |= run << bit;
+            x += count;
+        }
+    }
+
+    // The first pixel from x up to `limit` not yet marked, limit + 1 when all are.
+    Coord first_unmarked(Coord x, Coord limit, Coord y) {
+        while (x <= limit) {
+            const std::uint64_t unmarked = ~mark_word(x, y) >> mark_bit(x);
+            if (unmarked != 0) return std::min(x + std::countr_zero(unmarked), limit + 1);
+            x += 64 - mark_bit(x);
+        }
+        return limit + 1;
+    }
+
+    void fill_span_around(Coord x, Coord y) {
+        const Pixel* row = view_.at(0, y);
+        Coord left = x;
+        while (left > 0 && row[left - 1] != border_) --left;
+        const Coord right = last_unlike(row, x, view_.width - 1, border_);
+        mark(left, right, y);
+        drawn_ = drawn_.joined(span(view_, y, left, right, paint_));
+        if (y > 0) seed_runs(left, right, y - 1);
+        if (y < view_.height - 1) seed_runs(left, right, y + 1);
+    }
+
+    // Seeds the first unmarked pixel of each fillable run of the row between left and right;
+    // marked pixels are passed by the word (the row a span came from is all marked) and border
+    // pixels eight at a time.
+    void seed_runs(Coord left, Coord right, Coord y) {
+        ready_row(y);
+        const Pixel* row = view_.at(0, y);
+        for (Coord x = first_unmarked(left, right, y); x <= right;
+             x = first_unmarked(x, right, y)) {
+            if (row[x] != border_) {
+                push_seed(x, y);
+                x = last_unlike(row, x, right, border_) + 1;
+            } else {
+                x = first_unlike(row, x + 1, right, border_);
+            }
+        }
+    }
+
+    View view_;
+    Pixel paint_, border_;
+    std::size_t row_words_;
+    FillScratch& scratch_;
+    Box drawn_;
+};
+
+// A fill in the border's own colour, as the scenery pictures fill: every painted pixel becomes
+// border, so the view itself tells what is done and no marks are needed. Each span found is kept
+// with the range of the span it grew from; the row beyond it is searched under the whole span, the
+// row it came from only past the parent's ends, which the parent already covered.
+class BorderFill {
+  public:
+    BorderFill(const View& view, Pixel border, FillScratch& scratch)
+        : view_(view), border_(border), segments_(scratch.segments) {
+        segments_.clear();
+    }
+
+    ~BorderFill() {
+        if (segments_.capacity() * sizeof(FillScratch::Segment) > kept_seed_bytes) segments_ = {};
+    }
+
+    Box fill_from(Coord x, Coord y) {
+        Coord left = x;
+        while (left > 0 && row(y)[left - 1] != border_) --left;
+        const Coord right = last_unlike(row(y), x, view_.width - 1, border_);
+        paint(y, left, right);
+        look_at(y, left, right, 1);
+        look_at(y, left, right, -1);
+        while (!segments_.empty()) {
+            const FillScratch::Segment segment = segments_.back();
+            segments_.pop_back();
+            fill_runs_beyond(segment);
+        }
+        return drawn_;
+    }
+
+  private:
+    const Pixel* row(Coord y) const { return view_.at(0, y); }
+
+    void paint(Coord y, Coord left, Coord right) {
+        drawn_ = drawn_.joined(span(view_, y, left, right, border_));
+    }
+
+    // Row y + dy is to be searched between left and right, the span just filled on row y.
+    void look_at(Coord y, Coord left, Coord right, Coord dy) {
+        if (y + dy < 0 || y + dy >= view_.height) return;
+        segments_.push_back({static_cast<std::int32_t>(y), static_cast<std::int32_t>(left),
+                             static_cast<std::int32_t>(right), static_cast<std::int32_t>(dy)});
+    }
+
+    // Fills every run of the row beyond the segment that touches it; a run that reaches past the
+    // segment's ends also sends a search back towards the segment's row there.
+    void fill_runs_beyond(const FillScratch::Segment& from) {
+        const Coord y = from.y + from.dy;
+        Coord x = from.left;
+        if (row(y)[x] != border_) {
+            Coord left = x;
+            while (left > 0 && row(y)[left - 1] != border_) --left;
+            if (left < from.left) look_at(y, left, from.left - 1, -from.dy);
+            x = fill_run(left, x, y, from);
+        }
+        for (x = first_unlike(row(y), x, from.right, border_); x <= from.right;
+             x = first_unlike(row(y), x, from.right, border_)) {
+            x = fill_run(x, x, y, from);
+        }
+    }
+
+    // Fills the run from left, whose right part starts at x; returns the pixel after its end.
+    Coord fill_run(Coord left, Coord x, Coord y, const FillScratch::Segment& from) {
+        const Coord right = last_unlike(row(y), x, view_.width - 1, border_);
+        paint(y, left, right);
+        look_at(y, left, right, from.dy);
+        if (right > from.right) look_at(y, from.right + 1, right, -from.dy);
+        return right + 1;
+    }
+
+    View view_;
+    Pixel border_;
+    std::vector<FillScratch::Segment>& segments_;
+    Box drawn_;
+};
+
+}  // namespace
+
+Box flood_fill(const View& view, Coord x, Coord y, Pixel paint, Pixel border,
+               PrivateCache<FillScratch>& scratch) {
+    if (paint == border) return BorderFill(view, border, scratch.get()).fill_from(x, y);
+    return SpanFill(view, paint, border, scratch.get()).fill_from(x, y);
+}
+
+Box flood_fill_by_pixel(const View& view, Coord x, Coord y, Pixel paint, Pixel border) {
+    std::vector<bool> visited(static_cast<std::size_t>(view.width * view.height));
+    std::vector<std::pair<Coord, Coord>> stack{{x, y}};
+    Box drawn;
+    while (!stack.empty()) {
+        const auto [px, py] = stack.back();
+        stack.pop_back();
+        if (!view.contains(px, py)) continue;
+        const auto index = static_cast<std::size_t>(py * view.width + px);
+        if (visited[index] || *view.at(px, py) == border) continue;
+        visited[index] = true;
+        *view.at(px, py) = paint;
+        drawn = drawn.joined({px, py, px, py});
+        stack.insert(stack.end(), {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}});
+    }
+    return drawn;
+}
+
+}  // namespace korvane::raster
