@@ -18,7 +18,7 @@ namespace {
 // The menu's defaults (Defense, the sun in the northwest, a bronze hull, 800 shots) on a stage:
 // 1 Open Sea, 2 City, 3 Cliffs, 4 Islands.
 MissionState fresh_mission(float stage) {
-    MissionState s = start_values("Defense", stage, 45, 400, 800);
+    MissionState s = start_values({"Defense", stage, 45, 400, 800});
     set_up_mission(s);
     return s;
 }

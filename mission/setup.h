@@ -11,8 +11,7 @@ namespace korvane {
 inline constexpr float most_picture_lines = 100000;
 
 // The state before any file is read: the inputs and the start values, everything else 0.
-MissionState start_values(const std::string& mode_name, float stage_number, float sun_bearing,
-                          float hull_strength, float ammo_supply);
+MissionState start_values(const MissionInputs& inputs);
 
 // modes.kfs: the record whose key line is the mode's name, letter case ignored.
 void read_mode_record(MissionState& s);

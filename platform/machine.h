@@ -131,8 +131,5 @@ void fill_rom_from_firmware(std::array<std::uint8_t, 0x10000>& rom,
 // What the display shows now (the visual page, or the text cells drawn with their glyphs) as
 // palette indices, 640x350.
 void render_shown(Page& out);
-// Saves what the display shows as a 640x350 PNG; in text mode also FILE.txt beside it (UTF-8).
-// Returns false with a message in `error` when the file cannot be written.
-bool save_shot(const std::filesystem::path& png_path, std::string& error);
 
 }  // namespace korvane

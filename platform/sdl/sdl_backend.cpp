@@ -20,6 +20,7 @@
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/speaker.h"
+#include "platform/shots/shot.h"
 
 namespace korvane {
 

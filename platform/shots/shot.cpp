@@ -1,4 +1,6 @@
-// Shots of what the display shows: the picture as palette indices, PNG files and their text.
+// Shots of what the display shows: PNG files, and in text mode the screen's text beside them.
+#include "platform/shots/shot.h"
+
 #include <png.h>
 
 #include <cerrno>
@@ -7,28 +9,11 @@
 #include <memory>
 
 #include "platform/cp437.h"
-#include "platform/font.h"
 #include "platform/machine.h"
 
 namespace korvane {
 
 namespace {
-
-raster::Box render_text_cells(const DisplayState& display, raster::View out) {
-    for (int row = 0; row < text_rows; ++row) {
-        for (int column = 0; column < text_columns; ++column) {
-            const TextCell& cell = display.cells[row * text_columns + column];
-            for (int y = 0; y < cell_height; ++y) {
-                std::uint8_t* pixel = out.at(column * cell_width, row * cell_height + y);
-                for (int x = 0; x < cell_width; ++x) {
-                    pixel[x] = glyph_pixel(cell.character, x, y) ? cell.foreground & 15
-                                                                 : cell.background & 15;
-                }
-            }
-        }
-    }
-    return {0, 0, out.width - 1, out.height - 1};
-}
 
 bool write_png(const std::filesystem::path& path, const Page& pixels, std::string& error) {
     std::array<png_byte, 16 * 3> colour_map{};
@@ -72,15 +57,6 @@ bool write_cell_text(const std::filesystem::path& path, const DisplayState& disp
 }
 
 }  // namespace
-
-void render_shown(Page& out) {
-    const DisplayState& display = machine().display;
-    if (display.mode == 0) {
-        out.draw([&](raster::View view) { return render_text_cells(display, view); });
-    } else {
-        out = display.pages[display.visual_page];
-    }
-}
 
 bool save_shot(const std::filesystem::path& png_path, std::string& error) {
     auto pixels = std::make_unique<Page>();
