@@ -74,7 +74,14 @@ void apply_screen(int mode, std::optional<int> active, std::optional<int> visual
     d.drawing_colour = d.foreground;
 }
 
-}  // namespace
+bool within_limit(float v) {
+    return std::fabs(v) <= coordinate_limit;
+}
+
+// For the cut ends of far lines, already within the coordinate limit.
+Coord nearest_pixel(double v) {
+    return static_cast<Coord>(std::nearbyint(v));
+}
 
 // Brings ends beyond coordinate_limit back along the line into reach, false when the line cannot
 // touch the page. The line is taken as a x + b y = c, whose coefficients come out of float ends
@@ -109,7 +116,14 @@ bool cut_to_limit(float x1, float y1, float x2, float y2, std::array<double, 4>&
     return !(minor1 > limit && minor2 > limit) && !(minor1 < -limit && minor2 < -limit);
 }
 
-namespace {
+// Below 2^22, adding and taking away 1.5 * 2^23 rounds a float to the nearest integer, halves to
+// even, as round_int does, without its library call (the City frame 14.3 to 12.8 us, its
+// skyline's strokes each rounding four coordinates); round_int, the plain form, takes the rest.
+Coord pixel_of(float v) {
+    constexpr float rounder = 12582912.0f;
+    if (std::fabs(v) < 4194304.0f) return static_cast<Coord>((v + rounder) - rounder);
+    return round_int(v);
+}
 
 // The box with its corners rounded and put in order; far corners are clamped, which keeps the
 // part on the page the same.
@@ -201,11 +215,28 @@ void set_color(int foreground, int background) {
     display().background = wrap_colour(background);
 }
 
+void draw_stroke(Page& page, Pixel colour, float x1, float y1, float x2, float y2) {
+    std::array<Coord, 4> ends{};
+    // Within the limit is finite too.
+    if (within_limit(x1) && within_limit(y1) && within_limit(x2) && within_limit(y2)) {
+        ends = {pixel_of(x1), pixel_of(y1), pixel_of(x2), pixel_of(y2)};
+    } else {
+        std::array<double, 4> cut{};
+        if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2) ||
+            !cut_to_limit(x1, y1, x2, y2, cut)) {
+            return;
+        }
+        ends = {nearest_pixel(cut[0]), nearest_pixel(cut[1]), nearest_pixel(cut[2]),
+                nearest_pixel(cut[3])};
+    }
+    page.draw([&](const raster::View& view) {
+        return raster::line(view, ends[0], ends[1], ends[2], ends[3], colour);
+    });
+}
+
 void draw_line(float x1, float y1, float x2, float y2, int colour) {
     const Primitive p = begin_primitive(colour, x2, y2, {});
-    if (p.page == nullptr) return;
-    PageWriter writer(*p.page);
-    draw_stroke(writer, p.colour, x1, y1, x2, y2);
+    if (p.page != nullptr) draw_stroke(*p.page, p.colour, x1, y1, x2, y2);
 }
 
 void draw_box(float x1, float y1, float x2, float y2, int colour) {

@@ -333,13 +333,12 @@ class Turtle {
         no_draw_ = return_pen_ = false;
     }
 
-    // Strokes in one colour share one preamble, begun at the first of them, and one writer.
+    // Strokes in one colour share one preamble, begun at the first of them.
     void stroke(Point target) {
-        if (!strokes_) {
-            strokes_ = begin_primitive(colour_, target.x, target.y, {});
-            if (strokes_->page != nullptr && !writer_) writer_.emplace(*strokes_->page);
+        if (!strokes_) strokes_ = begin_primitive(colour_, target.x, target.y, {});
+        if (strokes_->page != nullptr) {
+            draw_stroke(*strokes_->page, strokes_->colour, pen_.x, pen_.y, target.x, target.y);
         }
-        if (writer_) draw_stroke(*writer_, strokes_->colour, pen_.x, pen_.y, target.x, target.y);
     }
 
     // A picture turns all its moves by one angle: its cosine and sine are worked out once.
@@ -359,7 +358,6 @@ class Turtle {
     float rotation_turn_ = 0;
     Rotation rotation_ = no_turn;
     std::optional<Primitive> strokes_;
-    std::optional<PageWriter> writer_;
 };
 
 bool is_move_command(const Token& token) {

@@ -16,8 +16,8 @@ inline constexpr int page_height = 350;
 
 // One palette index a pixel, row after row. Every pixel of row y outside columns
 // row_first(y)..row_last(y) has the colour row_rest(y) (an empty range when first is past last).
-// The pixels are written only through a PageWriter, which widens the ranges by the boxes its
-// drawings report, and through the clears and copies here, so the ranges never leave out a pixel
+// The pixels are written only through draw, which widens the ranges by the box its drawing
+// reports, and through the clears, copies and scroll here, so the ranges never leave out a pixel
 // that may differ from its row's colour.
 class alignas(64) Page {
   public:
@@ -41,9 +41,12 @@ class alignas(64) Page {
     // The pixels only: two pages that look alike are equal whatever their rows know.
     friend bool operator==(const Page& a, const Page& b) { return a.pixels_ == b.pixels_; }
 
-    // Runs draw(view) on the pixels; draw returns the box of what it may have changed.
+    // Runs draw(view) on the pixels; draw returns the box of what it may have changed, and the
+    // rows there are widened by it.
     template <typename Draw>
-    void draw(Draw&& draw);
+    void draw(Draw&& draw) {
+        widen(draw(raster::View{pixels_.data(), page_width, page_height, page_width}));
+    }
 
     // Every pixel this colour, and every row knows it.
     void fill(std::uint8_t colour) { fill_rows(0, page_height - 1, colour); }
@@ -59,7 +62,6 @@ class alignas(64) Page {
     bool guard_bands_intact() const;
 
   private:
-    friend class PageWriter;
     void widen(const raster::Box& box);
     void forget_rows(int from, int to, std::uint8_t colour);
 
@@ -76,31 +78,5 @@ class alignas(64) Page {
     std::array<std::int16_t, page_height> rows_last_;
     std::array<std::uint8_t, page_height> rows_rest_;
 };
-
-// Draws on a page and widens its rows, at the latest when it goes: a picture of many strokes
-// widens them once for the box around them all, not once a stroke.
-// Nothing may clear or copy the page while a writer on it lives.
-class PageWriter {
-  public:
-    explicit PageWriter(Page& page) : page_(page) {}
-    PageWriter(const PageWriter&) = delete;
-    PageWriter& operator=(const PageWriter&) = delete;
-    ~PageWriter() { page_.widen(drawn_); }
-
-    template <typename Draw>
-    void draw(Draw&& draw) {
-        drawn_ = drawn_.joined(
-            draw(raster::View{page_.pixels_.data(), page_width, page_height, page_width}));
-    }
-
-  private:
-    Page& page_;
-    raster::Box drawn_;
-};
-
-template <typename Draw>
-void Page::draw(Draw&& draw) {
-    PageWriter(*this).draw(draw);
-}
 
 }  // namespace korvane
