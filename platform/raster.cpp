@@ -176,17 +176,9 @@ Coord first_unlike(const Pixel* row, Coord x, Coord limit, Pixel colour) {
 
 // The last pixel up to `limit` of the run of pixels other than `colour` that starts at x.
 Coord last_unlike(const Pixel* row, Coord x, Coord limit, Pixel colour) {
-    constexpr std::uint64_t high_bits = every_byte << 7;
-    Coord from = x + 1;
-    for (; from + 8 <= limit + 1; from += 8) {
-        const std::uint64_t same = eight_pixels(row + from) ^ (every_byte * colour);
-        // A zero byte where the pixel is `colour`: the lowest flag is exact, and a borrow can only
-        // raise false ones above it.
-        const std::uint64_t zero_bytes = (same - every_byte) & ~same & high_bits;
-        if (zero_bytes != 0) return from + first_nonzero_byte(zero_bytes) - 1;
-    }
-    while (from <= limit && row[from] != colour) ++from;
-    return from - 1;
+    if (x >= limit) return limit;
+    const void* found = std::memchr(row + x + 1, colour, static_cast<std::size_t>(limit - x));
+    return found == nullptr ? limit : static_cast<const Pixel*>(found) - row - 1;
 }
 
 class SpanFill {
