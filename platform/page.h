@@ -38,6 +38,8 @@ class alignas(64) Page {
     int row_first(int y) const { return rows_first_[y]; }
     int row_last(int y) const { return rows_last_[y]; }
     int row_rest(int y) const { return rows_rest_[y]; }
+    // The pixels the drawings on this page have visited so far, the measure of their cost.
+    std::uint64_t visited_pixels() const { return visited_; }
     // The pixels only: two pages that look alike are equal whatever their rows know.
     friend bool operator==(const Page& a, const Page& b) { return a.pixels_ == b.pixels_; }
 
@@ -45,7 +47,7 @@ class alignas(64) Page {
     // rows there are widened by it.
     template <typename Draw>
     void draw(Draw&& draw) {
-        widen(draw(raster::View{pixels_.data(), page_width, page_height, page_width}));
+        widen(draw(raster::View{pixels_.data(), page_width, page_height, page_width, &visited_}));
     }
 
     // Every pixel this colour, and every row knows it.
@@ -77,6 +79,7 @@ class alignas(64) Page {
     std::array<std::int16_t, page_height> rows_first_;
     std::array<std::int16_t, page_height> rows_last_;
     std::array<std::uint8_t, page_height> rows_rest_;
+    std::uint64_t visited_ = 0;
 };
 
 }  // namespace korvane

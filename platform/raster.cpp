@@ -14,6 +14,7 @@ Box span(const View& view, Coord y, Coord x1, Coord x2, Pixel colour) {
     const Coord right = std::min(std::max(x1, x2), view.width - 1);
     if (y < 0 || y >= view.height || left > right) return {};
     std::memset(view.at(left, y), colour, static_cast<std::size_t>(right - left + 1));
+    view.count(right - left + 1);
     return {left, y, right, y};
 }
 
@@ -25,6 +26,7 @@ Box fill_rect(const View& view, const Box& box, Pixel colour) {
         std::memset(view.at(clipped.left, y), colour,
                     static_cast<std::size_t>(clipped.right - clipped.left + 1));
     }
+    view.count((clipped.right - clipped.left + 1) * (clipped.bottom - clipped.top + 1));
     return clipped;
 }
 
@@ -101,6 +103,7 @@ Box line(const View& view, Coord x1, Coord y1, Coord x2, Coord y2, Pixel colour)
     const Coord major_stride = x_major ? 1 : view.stride;
     const Coord minor_stride = (x_major ? view.stride : 1) * walk.v_step;
     Pixel* pixel = x_major ? view.at(u_first, v_first) : view.at(v_first, u_first);
+    view.count(last - first + 1);
     [[maybe_unused]] const Pixel* const end = view.pixels + view.height * view.stride;
     for (Coord k = first;; ++k) {
         assert(pixel >= view.pixels && pixel < end);
@@ -211,6 +214,7 @@ class SpanFill {
         while (!scratch_.seeds.empty()) {
             const FillScratch::Seed seed = scratch_.seeds.back();
             scratch_.seeds.pop_back();
+            view_.count(1);
             if (!marked(seed.x, seed.y)) fill_span_around(seed.x, seed.y);
         }
         return drawn_;
@@ -322,6 +326,7 @@ class BorderFill {
         while (!segments_.empty()) {
             const FillScratch::Segment segment = segments_.back();
             segments_.pop_back();
+            view_.count(1);
             fill_runs_beyond(segment);
         }
         return drawn_;
@@ -388,6 +393,7 @@ Box flood_fill_by_pixel(const View& view, Coord x, Coord y, Pixel paint, Pixel b
     while (!stack.empty()) {
         const auto [px, py] = stack.back();
         stack.pop_back();
+        view.count(1);
         if (!view.contains(px, py)) continue;
         const auto index = static_cast<std::size_t>(py * view.width + px);
         if (visited[index] || *view.at(px, py) == border) continue;

@@ -19,10 +19,16 @@ using Pixel = std::uint8_t;
 // Coordinates are 64-bit everywhere, so the line's products hold on 32-bit machines too.
 using Coord = std::int64_t;
 
-// `width` x `height` pixels; row y starts at pixels + y * stride.
+// `width` x `height` pixels; row y starts at pixels + y * stride. When `visited` is given, each
+// drawing adds the pixels it visited, stored or looked at, which bounds its cost.
 struct View {
     Pixel* pixels;
     Coord width, height, stride;
+    std::uint64_t* visited = nullptr;
+
+    void count(Coord pixels_visited) const {
+        if (visited != nullptr) *visited += static_cast<std::uint64_t>(pixels_visited);
+    }
 
     Pixel* at(Coord x, Coord y) const {
         assert(x >= 0 && x < width && y >= 0 && y < height);

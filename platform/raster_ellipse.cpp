@@ -88,7 +88,9 @@ class EllipseRaster {
         }
         if (kept != nullptr && whole_in_view()) {
             Pixel* centre = view_.at(cx_, cy_);
-            for (const auto& [x, y] : outline(kept->get())) plot_quarters(centre, x, y);
+            const auto& offsets = outline(kept->get());
+            for (const auto& [x, y] : offsets) plot_quarters(centre, x, y);
+            view_.count(4 * static_cast<Coord>(offsets.size()));
             return;
         }
         const auto [last_flat_column, last_steep_row] = last_of_parts();
@@ -219,6 +221,7 @@ class EllipseRaster {
     }
 
     void plot(Coord x, Coord y, Coord px, Coord py, bool by_arc) {
+        view_.count(1);
         if (!view_.contains(x, y) || (by_arc && arc_ && !in_arc(px, py))) return;
         *view_.at(x, y) = colour_;
     }

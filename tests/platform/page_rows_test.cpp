@@ -131,6 +131,19 @@ TEST_F(PageRowsTest, EveryRowKeepsItsRangeThroughAnyMixOfOperations) {
     }
 }
 
+TEST_F(PageRowsTest, NoOperationWritesPastEitherEndOfAPage) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "only debug builds put guard bands around the pages";
+#endif
+    for (int step = 0; step < 1500; ++step) {
+        random_operation();
+        for (int p = 0; p < 2; ++p) {
+            ASSERT_TRUE(machine().display.pages[p].guard_bands_intact())
+                << "page " << p << " after step " << step;
+        }
+    }
+}
+
 TEST_F(PageRowsTest, ACopyLeavesEqualPagesWhateverWasDrawnOnEither) {
     for (int round = 0; round < 300; ++round) {
         set_screen(9, round % 2, 0);
