@@ -370,7 +370,7 @@ bool is_move_command(const Token& token) {
 
 // The tails drawn lately, at most kept_bytes of text and commands in all, the least recently used
 // making room; tails shorter than shortest_kept_tail are read each time, as their reading costs
-// less than keeping them.
+// less than keeping them. Reading every time is the plain form (the City frame 16.7 to 12.8 us).
 struct MacroTails {
     static constexpr std::size_t kept_bytes = 256 * 1024;
     static constexpr std::size_t shortest_kept_tail = 64;

@@ -14,8 +14,9 @@ void Page::widen(const raster::Box& box) {
     const auto bottom = static_cast<std::size_t>(box.bottom);
     std::int16_t* const first = rows_first_.data();
     std::int16_t* const last = rows_last_.data();
-    // Eight rows at a time, which the compiler turns into one vector step each: row by row, a
-    // box's upright edges cost as much again as their pixels.
+    // Eight rows at a time, which the compiler turns into one vector step each, where the plain
+    // form is the row-by-row loop below (the line benchmark 219 to 151 ns, the City frame 13.4
+    // to 12.8 us: tall strokes and a box's upright edges widen many rows).
     std::size_t y = top;
     for (; y + 8 <= bottom + 1; y += 8) {
         for (std::size_t k = 0; k < 8; ++k) first[y + k] = std::min(first[y + k], left);

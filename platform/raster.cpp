@@ -151,8 +151,9 @@ namespace {
 constexpr std::size_t kept_seed_bytes = 64 * 1024;
 
 // A fill's rows are searched eight pixels at a time and its marks a word at a time, where the
-// plain search is a loop over bytes; flood_fill_by_pixel is the plain form of the whole fill,
-// and the tests hold the two to the same pixels.
+// plain search is a loop over bytes (the fill benchmark 3.6 to 1.8 us, the Cliffs frame 16.7 to
+// 12.0 us); flood_fill_by_pixel is the plain form of the whole fill, and the tests hold the two to
+// the same pixels.
 constexpr std::uint64_t every_byte = 0x0101010101010101;
 
 // The first byte of a word that is not zero, in memory order.
@@ -302,7 +303,8 @@ class SpanFill {
 };
 
 // A fill in the border's own colour, as the scenery pictures fill: every painted pixel becomes
-// border, so the view itself tells what is done and no marks are needed. Each span found is kept
+// border, so the view itself tells what is done and no marks are needed (the Cliffs frame 15.9 to
+// 12.0 us against the span fill, which is its plain form). Each span found is kept
 // with the range of the span it grew from; the row beyond it is searched under the whole span, the
 // row it came from only past the parent's ends, which the parent already covered.
 class BorderFill {

@@ -21,9 +21,10 @@
 namespace korvane::raster {
 
 // Kept because a frame draws the same sun, radar and puffs every time and an outline's square
-// roots cost more than its pixels. Only
-// outlines wholly inside a view are kept, at most kept_bytes of offsets in all (the least recently
-// used make room); a page's largest takes about 2 kB.
+// roots cost more than its pixels (the circle benchmark 270 to 118 ns, the Open Sea frame 10.2 to
+// 8.6 us); drawing without `kept` is the plain form. Only outlines wholly inside a view are kept,
+// at most kept_bytes of offsets in all, the least recently used making room; a page's largest
+// takes about 2 kB.
 struct Outlines {
     static constexpr std::size_t kept_bytes = 8 * 1024;
     struct Outline {
@@ -227,8 +228,9 @@ class EllipseRaster {
     }
 
     // The outline's parametric angle t at this pixel: (a cos t, b sin t) with y upwards. Its turn
-    // position orders it against the arc's ends without an atan2, except within a hair of an end
-    // (atan2 was a tenth of the Open Sea frame, whose radar sweep is an arc).
+    // position orders it against the arc's ends without an atan2, except within a hair of an end;
+    // in_arc_by_angle is the plain form (the Open Sea frame 9.9 to 8.6 us, whose radar sweep is
+    // an arc).
     bool in_arc(Coord px, Coord py) const {
         if (a_ > 0 && b_ > 0 && (px != 0 || py != 0)) {
             const double p = turn_position(static_cast<double>(px) * static_cast<double>(b_),
