@@ -150,30 +150,8 @@ namespace {
 
 constexpr std::size_t kept_seed_bytes = 64 * 1024;
 
-// A fill's rows are searched eight pixels at a time and its marks a word at a time, where the
-// plain search is a loop over bytes (the fill benchmark 3.6 to 1.8 us, the Cliffs frame 16.7 to
-// 12.0 us); flood_fill_by_pixel is the plain form of the whole fill, and the tests hold the two to
-// the same pixels.
-constexpr std::uint64_t every_byte = 0x0101010101010101;
-
-// The first byte of a word that is not zero, in memory order.
-Coord first_nonzero_byte(std::uint64_t word) {
-    if constexpr (std::endian::native == std::endian::little) return std::countr_zero(word) / 8;
-    return std::countl_zero(word) / 8;
-}
-
-std::uint64_t eight_pixels(const Pixel* at) {
-    std::uint64_t eight;
-    std::memcpy(&eight, at, sizeof eight);
-    return eight;
-}
-
 // The first pixel of the row from x up to `limit` that is not `colour`, limit + 1 when none is.
 Coord first_unlike(const Pixel* row, Coord x, Coord limit, Pixel colour) {
-    for (; x + 8 <= limit + 1; x += 8) {
-        const std::uint64_t differing = eight_pixels(row + x) ^ (every_byte * colour);
-        if (differing != 0) return x + first_nonzero_byte(differing);
-    }
     while (x <= limit && row[x] == colour) ++x;
     return x;
 }
@@ -244,7 +222,9 @@ class SpanFill {
         scratch_.row_stamp[static_cast<std::size_t>(y)] = stamp();
     }
 
-    // Marks are set and searched a word at a time.
+    // Marks are set and searched a word at a time, where the plain form goes bit by bit (the fill
+    // benchmark 6.5 to 1.3 us: each of its fills crosses the last one's paint); flood_fill_by_pixel
+    // is the plain form of the whole fill, and the tests hold the two to the same pixels.
     void mark(Coord left, Coord right, Coord y) {
         ready_row(y);
         for (Coord x = left; x <= right;) {

@@ -111,8 +111,8 @@ void draw_outline(Page& page, int left, int top, int right, int bottom) {
 
 TEST_F(FloodFillScratch, ABorderRunAtEveryOffsetWithinAWord) {
     // A box whose top and bottom edges start and end at each offset, inside a frame: the fills
-    // inside and around it seed the rows of its edges, so the eight-at-a-time pass over the
-    // border must stop at the edge's exact end.
+    // inside and around it seed the rows of its edges, so the word-at-a-time pass over the
+    // marks and the search past the border must stop at the edge's exact end.
     for (int left = 100; left < 116; ++left) {
         for (int width = 1; width < 40; ++width) {
             page().fill(0);

@@ -298,7 +298,7 @@ TEST(Raster, FillsPixelByPixel) {
 }
 
 TEST(Raster, SpanFillsMatchThePlainFillOnScatteredBitmaps) {
-    // Bitmaps of several widths, so runs end on and off the eight-pixel and 64-pixel steps, one
+    // Bitmaps of several widths, so runs end on and off the 64-pixel words of the marks, one
     // scratch for all of them, fills one after another on each.
     PrivateCache<FillScratch> scratch;
     korvane::testing::Lcg random(17);
