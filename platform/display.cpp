@@ -121,8 +121,9 @@ bool cut_to_limit(float x1, float y1, float x2, float y2, std::array<double, 4>&
 // skyline's strokes each rounding four coordinates); round_int, the plain form, takes the rest.
 constexpr float near_limit = 4194304.0f;  // 2^22
 
-bool near(float v) {
-    return std::fabs(v) < near_limit;
+// 1 when |v| < 2^22, else 0 (a NaN too), so that four ends are tested together by one branch.
+unsigned near(float v) {
+    return std::fabs(v) < near_limit ? 1U : 0U;
 }
 
 Coord near_pixel(float v) {
