@@ -1,6 +1,6 @@
-// Showing a frame: the window's own palette conversion and scaling of a page, each way, against
-// a plain copy of the 32-bit frame of the same size, and the window's whole present where there
-// is a display.
+// Showing a frame: the window's own palette conversion of a page, each way, against a plain copy
+// of the 32-bit frame of the same size, its sharp scaling against a memset of the window, and the
+// window's whole present where there is a display.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -14,15 +14,15 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/sdl/palette_conversion.h"
-#include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sharp_scaler.h"
 
 namespace korvane::bench {
 
 namespace {
 
-// The window as it opens at --scale 1 --square-pixels (the page one to one), and by default on
-// a 1920x1080 desktop (twice across, 960 rows for 350).
+// The page one to one (as at --scale 1 --square-pixels), and the window by default on a 1920x1080
+// desktop (twice across, 960 rows for 350).
 struct OutputSize {
     int width, height;
     bool square_pixels;
@@ -51,18 +51,16 @@ PaletteConversion opaque_palette(ConversionWay way) {
     return PaletteConversion(colours, way);
 }
 
-void window_picture(benchmark::State& state, ConversionWay way, OutputSize size) {
+void page_conversion(benchmark::State& state, ConversionWay way) {
     const PaletteConversion palette = opaque_palette(way);
     if (palette.way() != way) {
         state.SkipWithError("this processor cannot run this way");
         return;
     }
-    PictureScaler scaler;
-    scaler.fit(size.width, size.height, size.square_pixels);
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(size.width) * size.height);
+    std::vector<std::uint32_t> out(page_width * page_height);
     const Page& page = sample_page();
     for (auto _ : state) {
-        scaler.scale_into(page, palette, palette.colour(0), out.data(), size.width * 4);
+        palette.convert(page.data(), out.data(), page.size());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -79,20 +77,46 @@ void frame_copy(benchmark::State& state, OutputSize size) {
     }
 }
 
-BENCHMARK_CAPTURE(window_picture, wide_shuffle, ConversionWay::wide_shuffle, one_to_one)
+BENCHMARK_CAPTURE(page_conversion, wide_shuffle, ConversionWay::wide_shuffle)
     ->Name("palette/window_wide_shuffle");
-BENCHMARK_CAPTURE(window_picture, shuffle, ConversionWay::shuffle, one_to_one)
-    ->Name("palette/window_shuffle");
-BENCHMARK_CAPTURE(window_picture, table, ConversionWay::table, one_to_one)
-    ->Name("palette/window_table");
+BENCHMARK_CAPTURE(page_conversion, shuffle, ConversionWay::shuffle)->Name("palette/window_shuffle");
+BENCHMARK_CAPTURE(page_conversion, table, ConversionWay::table)->Name("palette/window_table");
 BENCHMARK_CAPTURE(frame_copy, one_to_one, one_to_one)->Name("palette/memcpy");
-BENCHMARK_CAPTURE(window_picture, wide_shuffle, ConversionWay::wide_shuffle, default_window)
-    ->Name("scaled/window_wide_shuffle");
-BENCHMARK_CAPTURE(window_picture, shuffle, ConversionWay::shuffle, default_window)
-    ->Name("scaled/window_shuffle");
-BENCHMARK_CAPTURE(window_picture, table, ConversionWay::table, default_window)
-    ->Name("scaled/window_table");
-BENCHMARK_CAPTURE(frame_copy, default_window, default_window)->Name("scaled/memcpy");
+
+// The whole picture through the sharp scaler against a memset of the window: a present of every
+// row (the letterbox is drawn once for each size, so not here).
+void sharp_picture(benchmark::State& state, OutputSize size) {
+    SharpScaler scaler;
+    scaler.fit(size.width, size.height, size.square_pixels, ScalingMode::sharp);
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000u | palette_rgb[i];
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(size.width) * size.height);
+    const Page& page = sample_page();
+    scaler.fill_border(colours[0], out.data(), size.width * 4);
+    for (auto _ : state) {
+        scaler.scale_rows(page, colours, 0, scaler.viewport().height, out.data(), size.width * 4);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void window_memset(benchmark::State& state, OutputSize size) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(size.width) * size.height);
+    for (auto _ : state) {
+        std::memset(out.data(), static_cast<int>(state.iterations() & 0x7F), out.size() * 4);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+constexpr OutputSize narrow_window{900, 400, false};
+constexpr OutputSize full_4k{3840, 2160, false};
+BENCHMARK_CAPTURE(sharp_picture, default_window, default_window)->Name("sharp/1280x960");
+BENCHMARK_CAPTURE(window_memset, default_window, default_window)->Name("sharp/1280x960_memset");
+BENCHMARK_CAPTURE(sharp_picture, narrow_window, narrow_window)->Name("sharp/900x400");
+BENCHMARK_CAPTURE(window_memset, narrow_window, narrow_window)->Name("sharp/900x400_memset");
+BENCHMARK_CAPTURE(sharp_picture, full_4k, full_4k)->Name("sharp/3840x2160");
+BENCHMARK_CAPTURE(window_memset, full_4k, full_4k)->Name("sharp/3840x2160_memset");
 
 // The window as the game opens it, unpaced: each frame shown is one full present.
 void window_present(benchmark::State& state) {

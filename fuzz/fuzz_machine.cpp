@@ -50,6 +50,42 @@ const PcKey& fuzz_key(int choice) {
 
 enum class KeyAction : std::uint8_t { wait, tap, press, release };
 
+// A line "%*N:TEXT" of a data file stands for TEXT written N times, so that short inputs reach
+// the picture limits and the file size limit. An expanded line is cut at most_expanded_line.
+constexpr std::string_view repeat_mark = "%*";
+constexpr std::size_t most_expanded_line = 256 * 1024;
+
+std::string expanded_line(std::string_view line) {
+    if (!line.starts_with(repeat_mark)) return std::string(line);
+    const std::size_t colon = line.find(':');
+    std::size_t count = 0;
+    const std::string_view digits = line.substr(2, colon == std::string_view::npos ? 0 : colon - 2);
+    if (digits.empty() || digits.size() > 7 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::string(line);
+    }
+    for (char c : digits) count = count * 10 + static_cast<std::size_t>(c - '0');
+    const std::string_view text = line.substr(colon + 1);
+    std::string out;
+    for (std::size_t i = 0; i < count && !text.empty() && out.size() < most_expanded_line; ++i) {
+        out += text;
+    }
+    if (out.size() > most_expanded_line) out.resize(most_expanded_line);
+    return out;
+}
+
+std::string expanded(std::string_view file) {
+    std::string out;
+    while (!file.empty()) {
+        const std::size_t end = file.find('\n');
+        out += expanded_line(file.substr(0, end));
+        if (end == std::string_view::npos) break;
+        out += '\n';
+        file.remove_prefix(end + 1);
+    }
+    return out;
+}
+
 [[noreturn]] void broken(const char* what) {
     std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
     std::abort();
@@ -199,8 +235,9 @@ void install_files(const World& world) {
             std::filesystem::remove(path);
             continue;
         }
+        const std::string contents = expanded(*world.files[i]);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(world.files[i]->data(), static_cast<std::streamsize>(world.files[i]->size()));
+        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
         if (!out) broken("cannot write a data file for the run");
     }
     machine().files.data_directory = folder;

@@ -75,7 +75,9 @@ struct World {
 // the settings and keys, whose first five bytes pick mode, stage, sun, hull and ammunition.
 World split_world(std::span<const std::uint8_t> input);
 
-// Writes the world's files into this process's own data folder and points the machine at it.
+// Writes the world's files into this process's own data folder and points the machine at it. A
+// line "%*N:TEXT" is written as TEXT N times over (N at most 7 digits, the line at most 256 KiB),
+// so an input of a few bytes can describe a picture at or past the limits.
 void install_files(const World& world);
 
 }  // namespace korvane::fuzzing

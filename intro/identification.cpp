@@ -95,7 +95,7 @@ void show_identification_screen() {
     print_heading();
     print_addresses();
     print_rule();
-    print_line(" " + time_text() + "  " + date_text());
+    print_line(std::string(1, ' ').append(time_text()).append("  ").append(date_text()));
     print_rule();
     print_line("Press a key when ready...");
     print_rule();

@@ -28,7 +28,7 @@ void clear_sea(const MissionState& s) {
     fill_box(0, 350, 640, s.horizon_y + 1, 0);
 }
 
-Outcome run_frame(MissionState& s) {
+Outcome run_frame(MissionState& s, FrameObserver* observer) {
     clear_sky(s);
     compute_shape_cosines(s);
     move_units(s);
@@ -46,6 +46,7 @@ Outcome run_frame(MissionState& s) {
     draw_aim_mark(s);
     draw_own_ship(s);
     clear_sea(s);
+    if (observer != nullptr) observer->frame_drawn(screen_view(s));
     const std::string key_text = poll_key();
     const int scan_code = read_scan_code();
     apply_scan_code(s, scan_code);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "mission/screen_view.h"
 #include "mission/state.h"
 
 namespace korvane {
@@ -17,7 +18,8 @@ void clear_sea(const MissionState& s);
 
 // The frame's steps in their order, from the sky clear to the copy onto the shown page. An
 // ending leaves at once: at the end checks before anything is shown, or on Esc before the copy.
-Outcome run_frame(MissionState& s);
+// An observer, when given, is shown each drawn frame before the keys are read.
+Outcome run_frame(MissionState& s, FrameObserver* observer = nullptr);
 
 // Frames until an ending, then that ending's screens.
 void run_mission_loop(MissionState& s);

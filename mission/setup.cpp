@@ -24,10 +24,33 @@ void check_count(const char* file, const char* name, float count, float limit) {
     }
 }
 
+// A picture line that would make every frame slow is a broken file, not a picture.
+void check_picture_line(const char* file, float line_number, const std::string& line) {
+    const std::string at = "line " + shown_number(line_number);
+    if (line.size() > longest_picture_line) {
+        fail(file, at + " is " + std::to_string(line.size()) +
+                       " bytes long; a picture line may be at most " +
+                       std::to_string(longest_picture_line));
+    }
+    const MacroCost cost = macro_cost(line);
+    if (cost.strokes > most_picture_strokes) {
+        fail(file, at + " draws " + std::to_string(cost.strokes) +
+                       " strokes; a picture line may draw at most " +
+                       std::to_string(most_picture_strokes));
+    }
+    if (cost.fills > most_picture_fills) {
+        fail(file, at + " has " + std::to_string(cost.fills) +
+                       " fills; a picture line may have at most " +
+                       std::to_string(most_picture_fills));
+    }
+}
+
 // The lines 1 ... count of the open file into the table, whose element 0 stays empty.
-void read_picture_lines(std::vector<std::string>& lines, float count) {
+void read_picture_lines(const char* file, std::vector<std::string>& lines, float count) {
     for (float i = 1; i <= count; i = i + 1) {
-        lines[static_cast<std::size_t>(round_int(i))] = read_line();
+        std::string& line = lines[static_cast<std::size_t>(round_int(i))];
+        line = read_line();
+        check_picture_line(file, i, line);
     }
 }
 
@@ -92,13 +115,13 @@ void read_counts(MissionState& s) {
 
 void read_stage_lines(MissionState& s) {
     open_text("escenari.kfs");
-    read_picture_lines(s.stage_lines, s.stage_count * 2);
+    read_picture_lines("escenari.kfs", s.stage_lines, s.stage_count * 2);
     close_files();
 }
 
 void read_vehicle_lines(MissionState& s) {
     open_text("vehic.kfs");
-    read_picture_lines(s.vehicle_lines, s.vehicle_count);
+    read_picture_lines("vehic.kfs", s.vehicle_lines, s.vehicle_count);
     close_files();
 }
 

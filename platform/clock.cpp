@@ -34,11 +34,14 @@ void sleep_seconds(float seconds) {
 }
 
 float timer_seconds() {
-    return static_cast<float>(machine().backend->local_time().seconds);
+    const double seconds = machine().backend->local_time().seconds;
+    if (machine().recorder) machine().recorder->clock_read(seconds);
+    return static_cast<float>(seconds);
 }
 
 std::string date_text() {
     const LocalTime now = machine().backend->local_time();
+    if (machine().recorder) machine().recorder->date_read(now.year, now.month, now.day);
     const int year = std::clamp(now.year, 0, 9999);
     return two_digits(now.month) + "-" + two_digits(now.day) + "-" + two_digits(year / 100) +
            two_digits(year % 100);
@@ -46,6 +49,7 @@ std::string date_text() {
 
 std::string time_text() {
     double seconds = machine().backend->local_time().seconds;
+    if (machine().recorder) machine().recorder->clock_read(seconds);
     if (!std::isfinite(seconds)) seconds = 0;
     const int whole = static_cast<int>(std::clamp(std::floor(seconds), 0.0, 86399.0));
     return two_digits(whole / 3600) + ":" + two_digits(whole / 60 % 60) + ":" +

@@ -11,10 +11,13 @@ namespace korvane {
 
 namespace {
 
-void write_to_standard_error(std::string_view subject, std::string_view message) {
+void write_to_standard_error(std::string_view subject, std::string_view message,
+                             std::string_view reason) {
     std::string line = machine().program_name + ": ";
     if (!subject.empty()) line.append(subject).append(": ");
-    line.append(message).append("\n");
+    line.append(message);
+    if (!reason.empty()) line.append(" (").append(reason).append(")");
+    line.append("\n");
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
@@ -28,15 +31,15 @@ void write_to_standard_error(std::string_view subject, std::string_view message)
 
 }  // namespace
 
-void fail(std::string_view subject, std::string_view message) {
+void fail(std::string_view subject, std::string_view message, std::string_view reason) {
     Machine& m = machine();
     if (m.ending_status >= 0) {
-        write_to_standard_error(subject, message);
+        write_to_standard_error(subject, message, reason);
         end_at_once(1);
     }
     m.ending_status = 1;
     print_line(message);
-    write_to_standard_error(subject, message);
+    write_to_standard_error(subject, message, reason);
     if (m.backend) {
         m.backend->hold_failure();
         m.backend->shut_down();
@@ -50,6 +53,7 @@ void end_program(int status) {
     if (m.ending_status >= 0) end_at_once(m.ending_status);
     // The system keeps only the low byte of a status anyway.
     m.ending_status = status & 0xFF;
+    if (m.recorder) m.recorder->session_ends();
     if (m.backend) m.backend->shut_down();
     std::exit(m.ending_status);
 }

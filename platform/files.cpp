@@ -1,11 +1,15 @@
 // Sequential reading of the game's text data files: whole lines and comma- or blank-separated
-// numbers, one file at a time.
+// numbers, one file at a time, a byte-order mark at the top skipped.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -24,29 +28,63 @@ bool is_line_end(char c) {
     return c == '\r' || c == '\n';
 }
 
-// The bytes of a file, or false when it cannot be opened as a file. A read error part way
-// through keeps what came before it, so the file simply ends there.
-bool read_whole_file(const std::filesystem::path& path, std::string_view name,
-                     std::string& contents) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    const auto size = std::filesystem::file_size(path, error);
-    if (!error && size > file_size_limit) fail(name, "File too large");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+// Some editors begin a UTF-8 file with a byte-order mark; it is no part of the first line.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+class Descriptor {
+  public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    int get() const { return descriptor_; }
+
+  private:
+    int descriptor_;
+};
+
+[[noreturn]] void fail_not_found(std::string_view name, const char* reason) {
+    fail(name, "File not found", reason);
+}
+
+// The bytes of a file; one that cannot be opened as a file ends the program with "File not
+// found" and the system's reason. A read error part way through keeps what came before it, so
+// the file simply ends there; the error is kept for the message of a read past that end.
+void read_whole_file(const std::filesystem::path& path, std::string_view name,
+                     std::string& contents, int& read_error) {
+    // Without waiting: a pipe with no writer would wait for one before it could be told apart.
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (file.get() < 0 || fstat(file.get(), &status) != 0) {
+        fail_not_found(name, std::strerror(errno));
+    }
+    if (S_ISDIR(status.st_mode)) fail_not_found(name, std::strerror(EISDIR));
+    if (!S_ISREG(status.st_mode)) fail_not_found(name, "not a regular file");
+    if (static_cast<std::size_t>(status.st_size) > file_size_limit) fail(name, "File too large");
     contents.clear();
+    read_error = 0;
     char buffer[65536];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        contents.append(buffer, static_cast<std::size_t>(in.gcount()));
+    while (true) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) read_error = errno;
+        if (got <= 0) break;
+        contents.append(buffer, static_cast<std::size_t>(got));
         // The size seen before reading may be stale, or zero for files the system generates.
         if (contents.size() > file_size_limit) fail(name, "File too large");
     }
-    return true;
+    if (std::string_view(contents).starts_with(byte_order_mark)) {
+        contents.erase(0, byte_order_mark.size());
+    }
 }
 
 [[noreturn]] void fail_past_end() {
-    fail(machine().files.name, "Input past end of file");
+    const FileState& files = machine().files;
+    // A file cut short by a read error says why it ended early.
+    fail(files.name, "Input past end of file",
+         files.read_error != 0 ? std::strerror(files.read_error) : "");
 }
 
 }  // namespace
@@ -56,10 +94,10 @@ void open_text(std::string_view name) {
     FileState& files = machine().files;
     files.name = name;
     std::string contents;
-    if (!read_whole_file(files.data_directory / std::filesystem::path(name), name, contents)) {
-        fail(name, "File not found");
-    }
+    int read_error = 0;
+    read_whole_file(files.data_directory / std::filesystem::path(name), name, contents, read_error);
     files.contents = std::move(contents);
+    files.read_error = read_error;
     files.position = 0;
     files.open = true;
 }
@@ -107,6 +145,7 @@ void close_files() {
     files.contents.clear();
     files.contents.shrink_to_fit();
     files.position = 0;
+    files.read_error = 0;
     files.open = false;
 }
 

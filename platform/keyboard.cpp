@@ -20,7 +20,9 @@ constexpr std::size_t queue_limit = 4096;
 
 std::string poll_key() {
     Machine& m = machine();
+    if (m.recorder) m.recorder->poll_begins();
     m.backend->poll_events();
+    if (m.recorder) m.recorder->poll_ends();
     auto& queue = m.keyboard.queue;
     if (queue.empty()) {
         m.backend->idle();
@@ -40,6 +42,7 @@ int read_scan_code() {
 }
 
 void key_pressed(std::uint8_t make_code) {
+    if (machine().recorder) machine().recorder->key_pressed(make_code);
     auto& held = machine().keyboard.held;
     // Auto-repeat presses a held key again: it moves to the top, never in twice.
     std::erase(held, make_code);
@@ -48,6 +51,7 @@ void key_pressed(std::uint8_t make_code) {
 }
 
 void key_released(std::uint8_t make_code) {
+    if (machine().recorder) machine().recorder->key_released(make_code);
     std::erase(machine().keyboard.held, make_code);
     machine().keyboard.last_event = static_cast<std::uint8_t>(make_code + 128);
 }
@@ -56,6 +60,7 @@ void queue_key_text(std::string text) {
     auto& queue = machine().keyboard.queue;
     // An empty text would read as "no key" while still taking a place in the queue.
     if (text.empty() || queue.size() >= queue_limit) return;
+    if (machine().recorder) machine().recorder->key_text(text);
     queue.push_back(std::move(text));
 }
 

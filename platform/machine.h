@@ -36,6 +36,10 @@ struct TextCell {
 // The commands of the long picture texts drawn lately, kept by the turtle's own file.
 struct MacroTails;
 void destroy(MacroTails* tails);
+// What the kept tails may hold together, in bytes of text and commands.
+inline constexpr std::size_t macro_tail_budget = 12 * 1024 * 1024;
+// What the display's kept tails hold now.
+std::size_t macro_tail_bytes();
 
 struct DisplayState {
     int mode = 0;  // 0 text, 9 graphics
@@ -76,6 +80,7 @@ struct FileState {
     std::string name;          // the file open now, for messages
     std::string contents;      // the whole file, read at open_text
     std::size_t position = 0;  // next byte to read
+    int read_error = 0;        // the errno that cut the file short, or 0
     bool open = false;
 };
 
@@ -104,6 +109,26 @@ class Backend {
     virtual void shut_down() = 0;
 };
 
+// Hears of everything a program takes from outside, in the order it comes in, to write it down as
+// a key script that plays the session again (--record). Keys that come in during a keyboard
+// poll's event delivery are the ones that poll sees; keys that come in between polls (during a
+// frame's pacing, a tone or a sleep) are first seen by the next poll.
+class Recorder {
+  public:
+    virtual ~Recorder() = default;
+    virtual void poll_begins() = 0;  // poll_key, before the backend delivers its events
+    virtual void poll_ends() = 0;    // poll_key, once they are delivered
+    virtual void key_pressed(std::uint8_t make_code) = 0;
+    virtual void key_released(std::uint8_t make_code) = 0;
+    virtual void key_text(const std::string& text) = 0;  // a text the queue took
+    virtual void clock_read(double seconds) = 0;         // timer_seconds, time_text
+    virtual void date_read(int year, int month, int day) = 0;
+    virtual void rom_read(int offset, std::uint8_t value) = 0;
+    virtual void shot_saved(const std::string& name) = 0;
+    // The program is ending: by itself, or made to (the window closed, Ctrl+Break).
+    virtual void session_ends() = 0;
+};
+
 struct Machine {
     DisplayState display;
     KeyboardState keyboard;
@@ -112,6 +137,7 @@ struct Machine {
     std::array<std::uint8_t, 0x10000> rom{};  // segment F000
     std::string program_name = "kestrum";
     std::unique_ptr<Backend> backend;  // never null once a program or test has installed one
+    std::unique_ptr<Recorder> recorder;  // null unless the session is being recorded
     int ending_status = -1;  // once the program is on its way out, the status it ends with
 };
 

@@ -368,27 +368,41 @@ bool is_move_command(const Token& token) {
 
 }  // namespace
 
-// The tails drawn lately, at most kept_bytes of text and commands in all, the least recently used
-// making room; tails shorter than shortest_kept_tail are read each time, as their reading costs
-// less than keeping them. Reading every time is the plain form (the City frame 16.7 to 12.8 us).
+// The tails drawn lately, the least recently used making room: at most kept_tails of them and
+// macro_tail_budget bytes of text and commands in all, room for the longest stage and vehicle
+// pictures a world may have, all kept at once. Tails shorter than shortest_kept_tail are read each
+// time, as their reading costs less than keeping them, and so is a tail too big to keep. Reading
+// every time is the plain form (the City frame 16.7 to 12.8 us).
 struct MacroTails {
-    static constexpr std::size_t kept_bytes = 256 * 1024;
+    static constexpr std::size_t kept_tails = 8;
     static constexpr std::size_t shortest_kept_tail = 64;
     struct Tail {
         std::string text;
         std::vector<Token> tokens;
         std::uint64_t last_use;
 
-        std::size_t bytes() const { return text.size() + tokens.size() * sizeof(Token); }
+        std::size_t bytes() const {
+            return text.capacity() + tokens.capacity() * sizeof(Token);
+        }
     };
     std::vector<Tail> kept;
-    std::size_t bytes = 0;
     std::uint64_t clock = 0;
 
+    // The most a tail can hold, known before it is read: every command takes at least one byte.
+    static std::size_t most_bytes(std::string_view tail) { return tail.size() * (1 + sizeof(Token)); }
+
+    std::size_t bytes() const {
+        std::size_t held = 0;
+        for (const Tail& entry : kept) held += entry.bytes();
+        return held;
+    }
+
     // The commands of `tail`, read now or kept from an earlier string with the very same tail;
-    // null when the tail is not worth keeping or would not fit.
+    // null when the tail is not worth keeping or could not fit.
     const std::vector<Token>* commands_of(std::string_view tail) {
-        if (tail.size() < shortest_kept_tail) return nullptr;
+        if (tail.size() < shortest_kept_tail || most_bytes(tail) > macro_tail_budget) {
+            return nullptr;
+        }
         ++clock;
         for (Tail& entry : kept) {
             if (entry.text == tail) {
@@ -396,22 +410,24 @@ struct MacroTails {
                 return &entry.tokens;
             }
         }
+        while (!kept.empty() &&
+               (kept.size() >= kept_tails || bytes() + most_bytes(tail) > macro_tail_budget)) {
+            kept.erase(std::min_element(
+                kept.begin(), kept.end(),
+                [](const Tail& a, const Tail& b) { return a.last_use < b.last_use; }));
+        }
         Tail fresh{std::string(tail), {}, clock};
         MacroReader reader(tail);
         for (Token token; reader.next(token);) fresh.tokens.push_back(token);
-        if (fresh.bytes() > kept_bytes) return nullptr;
-        while (bytes + fresh.bytes() > kept_bytes) {
-            const auto oldest = std::min_element(
-                kept.begin(), kept.end(),
-                [](const Tail& a, const Tail& b) { return a.last_use < b.last_use; });
-            bytes -= oldest->bytes();
-            kept.erase(oldest);
-        }
-        bytes += fresh.bytes();
+        fresh.tokens.shrink_to_fit();
         kept.push_back(std::move(fresh));
         return &kept.back().tokens;
     }
 };
+
+std::size_t macro_tail_bytes() {
+    return machine().display.macro_tails.get().bytes();
+}
 
 void destroy(MacroTails* tails) {
     delete tails;
@@ -431,6 +447,24 @@ void draw_macro(std::string_view text) {
         return;
     }
     while (reader.next(token)) turtle.take(token);
+}
+
+MacroCost macro_cost(std::string_view text) {
+    MacroCost cost;
+    MacroReader reader(text);
+    bool blind = false;
+    for (Token token; reader.next(token);) {
+        const Command command = command_of(token);
+        if (command == Command::blind) blind = true;
+        if (command == Command::paint) ++cost.fills;
+        if (command < Command::blind || command == Command::move_to ||
+            command == Command::move_by) {
+            if (!blind) ++cost.strokes;
+            blind = false;
+        }
+        if (command == Command::move_dropped) blind = false;
+    }
+    return cost;
 }
 
 }  // namespace korvane

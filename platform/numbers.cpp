@@ -1,5 +1,6 @@
 // The numeric helpers of the game: floor, rounding, numbers as texts and back, sign, lower case.
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -7,12 +8,16 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include <system_error>
 
+#include "platform/decimal.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
 namespace korvane {
+
+// The game's numbers are floats worked out as floats: the x87 unit's wider intermediate results
+// would change what the game does, so a 32-bit x86 build needs -msse2 -mfpmath=sse.
+static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must be evaluated in single precision");
 
 namespace {
 
@@ -20,40 +25,25 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A float's shortest round-trip digits and the power of ten of the first one:
-// value = d.ddd x 10^exponent.
-struct Decimal {
-    std::string digits;
-    int exponent = 0;
-};
-
-Decimal shortest_decimal(float magnitude) {
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    Decimal decimal;
-    const std::size_t e = text.find('e');
-    for (char c : text.substr(0, e)) {
-        if (is_digit(c)) decimal.digits += c;
-    }
-    std::from_chars(text.data() + e + 2, text.data() + text.size(), decimal.exponent);
-    if (text[e + 1] == '-') decimal.exponent = -decimal.exponent;
-    return decimal;
-}
-
 // Plain digits with the leading "0" of a fraction dropped: ".5", ".0174533", "199.99998".
 std::string fixed_form(const Decimal& d) {
     const int count = static_cast<int>(d.digits.size());
-    if (d.exponent < 0) return "." + std::string(-d.exponent - 1, '0') + d.digits;
-    if (d.exponent + 1 >= count) return d.digits + std::string(d.exponent + 1 - count, '0');
-    return d.digits.substr(0, d.exponent + 1) + "." + d.digits.substr(d.exponent + 1);
+    std::string text;
+    if (d.exponent < 0) {
+        text.assign(1, '.').append(static_cast<std::size_t>(-d.exponent - 1), '0');
+        return text.append(d.digits);
+    }
+    if (d.exponent + 1 >= count) {
+        return text.assign(d.digits).append(static_cast<std::size_t>(d.exponent + 1 - count), '0');
+    }
+    const auto whole = static_cast<std::size_t>(d.exponent + 1);
+    return text.assign(d.digits, 0, whole).append(1, '.').append(d.digits, whole);
 }
 
 // "1E+30", "1.2345678E+07", "1E-05": at least two exponent digits.
 std::string exponent_form(const Decimal& d) {
     std::string text = d.digits.substr(0, 1);
-    if (d.digits.size() > 1) text += "." + d.digits.substr(1);
+    if (d.digits.size() > 1) text.append(1, '.').append(d.digits, 1);
     const int power = d.exponent < 0 ? -d.exponent : d.exponent;
     text += d.exponent < 0 ? "E-" : "E+";
     if (power < 10) text += '0';
@@ -124,7 +114,8 @@ int round_int(float x) {
 
 std::string to_text(float x) {
     const bool negative = x < 0;
-    return (negative ? "-" : " ") + magnitude_text(std::fabs(x));
+    std::string text(1, negative ? '-' : ' ');
+    return text.append(magnitude_text(std::fabs(x)));
 }
 
 float to_number(std::string_view text) {
@@ -159,8 +150,7 @@ float to_number(std::string_view text) {
         }
     }
     float value = 0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) return out_of_range(number, negative);
+    if (!read_decimal(number, value)) return out_of_range(number, negative);
     return negative ? -value : value;
 }
 

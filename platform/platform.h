@@ -39,6 +39,13 @@ void draw_circle(float cx, float cy, float r, int colour = -1);  // vertical rad
 void draw_arc(float cx, float cy, float r, int colour, float start, float end, float aspect);
 void flood_fill(float x, float y, int paint, int border = -1);  // border -1: the paint colour
 void draw_macro(std::string_view text);                         // the turtle drawing language
+// What a macro string costs to draw, read as draw_macro reads it: its moves that draw a stroke
+// (every move not behind a B) and its fills.
+struct MacroCost {
+    std::size_t strokes = 0;
+    std::size_t fills = 0;
+};
+MacroCost macro_cost(std::string_view text);
 void copy_page(int source, int destination);
 
 // ---- Keyboard ----------------------------------------------------------------------------------
@@ -81,8 +88,10 @@ std::string lower_case(std::string_view text);
 
 // ---- Ending the program ------------------------------------------------------------------------
 // The one fatal-error path: shows the message at the cursor, writes "program: subject: message"
-// to standard error and ends the program with status 1.
-[[noreturn]] void fail(std::string_view subject, std::string_view message);
+// to standard error, with " (reason)" after it when a reason is given, and ends the program with
+// status 1.
+[[noreturn]] void fail(std::string_view subject, std::string_view message,
+                       std::string_view reason = {});
 // Ends the program at once with the given status (window closed, Ctrl+Break, the normal end).
 [[noreturn]] void end_program(int status);
 

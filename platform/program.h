@@ -16,8 +16,8 @@ struct ProgramInfo {
 };
 
 // Parses the options (--headless, --script, --sound-log, --data, --scale, --fullscreen,
-// --square-pixels, --fps, --help, --version), installs the backend, runs `body`, and ends the
-// program with status 0 when it returns.
+// --square-pixels, --fps, -h/--help, -V/--version), installs the backend, runs `body`, and ends
+// the program with status 0 when it returns.
 int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)());
 
 }  // namespace korvane

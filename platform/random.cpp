@@ -1,6 +1,7 @@
 // The random generator: PCG32 (XSH RR) on the machine's one state, seeded from a float's bits.
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -28,13 +29,21 @@ std::uint64_t mix_seed(std::uint64_t x) {
     return x ^ (x >> 31U);
 }
 
+// A float's bits, by copy: std::bit_cast is missing from some standard libraries we build with.
+std::uint32_t bits_of(float x) {
+    static_assert(sizeof(float) == sizeof(std::uint32_t));
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
 }  // namespace
 
 void seed_random(float seed) {
     RandomState& random = machine().random;
     random.state = 0;
     next_bits(random);
-    random.state += mix_seed(std::bit_cast<std::uint32_t>(seed));
+    random.state += mix_seed(bits_of(seed));
     next_bits(random);
 }
 

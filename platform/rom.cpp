@@ -77,7 +77,9 @@ void put_text(std::array<std::uint8_t, 0x10000>& rom, int offset, std::string_vi
 }  // namespace
 
 std::uint8_t read_rom_byte(int offset) {
-    return machine().rom[offset & 0xFFFF];
+    const std::uint8_t value = machine().rom[offset & 0xFFFF];
+    if (machine().recorder) machine().recorder->rom_read(offset, value);
+    return value;
 }
 
 void fill_rom_from_firmware(std::array<std::uint8_t, 0x10000>& rom,

@@ -4,7 +4,7 @@
 The shapes come from Terminus Font's 8x14 console fonts (console-setup-linux): Uni2-Terminus14
 for most characters, FullGreek-Terminus14 for line drawing, blocks and symbols, because Uni2
 draws the double box lines as single ones and has no card suits or half blocks. The few
-characters neither font has are drawn below by hand. Which character a code shows comes from
+characters neither font has, and a few it draws too small, are drawn below by hand. Which character a code shows comes from
 the table in platform/cp437.cpp, so the font and the .txt shots always agree.
 
 Run from anywhere: python3 tools/make_font.py
@@ -27,6 +27,41 @@ SYMBOL_RANGES = [(0x2500, 0x26FF)]
 # Glyphs neither font has, 14 rows of 8 pixels, '#' for a lit pixel.
 HAND_DRAWN = {
     0x0020: ["........"] * HEIGHT,
+    # Terminus draws the level arrows as 7 pixels with 2-pixel barbs, half the size of its
+    # upright ones; these span the whole cell with barbs of 3, as long and as heavy as the
+    # upright arrows beside them on the help screen.
+    0x2192: [  # rightwards arrow
+        "........",
+        "........",
+        "........",
+        "....#...",
+        ".....#..",
+        "......#.",
+        "########",
+        "......#.",
+        ".....#..",
+        "....#...",
+        "........",
+        "........",
+        "........",
+        "........",
+    ],
+    0x2190: [  # leftwards arrow
+        "........",
+        "........",
+        "........",
+        "...#....",
+        "..#.....",
+        ".#......",
+        "########",
+        ".#......",
+        "..#.....",
+        "...#....",
+        "........",
+        "........",
+        "........",
+        "........",
+    ],
     0x25BA: [  # black right-pointing pointer
         "........",
         "........",

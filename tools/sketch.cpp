@@ -4,10 +4,10 @@
 //
 // Each line is one display operation under its own name with its arguments separated by blanks
 // (set_screen 9 1 0, locate 4 20, print_line "Hello", draw_circle 130 50 25 14, ...), or
-// "shot NAME.png", which saves what the display shows (and NAME.txt in text mode). Texts stand
-// in double quotes and may hold the characters as they look (░ ╔ ═) or \NNN codes. A # outside
-// a text starts a comment. A bad line stops the run with FILE:LINE: and status 2; a shot that
-// cannot be written with status 1.
+// "shot NAME.png", which saves what the display shows (and NAME.txt in text mode) in new files,
+// NAME-2.png and so on when the name is taken. Texts stand in double quotes and may hold the
+// characters as they look (░ ╔ ═) or \NNN codes. A # outside a text starts a comment. A bad line
+// stops the run with FILE:LINE: and status 2; a shot that cannot be written with status 1.
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/decimal.h"
 #include "platform/drawing_backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -132,7 +133,12 @@ constexpr Command commands[] = {
     {"shot", "f",
      [](const Values& v) {
          std::string error;
-         save_shot(v[0].text, error);
+         const auto saved = save_shot(v[0].text, error);
+         // Shots never replace a file: one whose name is taken says where it went instead.
+         if (saved && *saved != std::filesystem::path(v[0].text)) {
+             std::fprintf(stderr, "sketch: %s is taken; the shot is saved as %s\n",
+                          v[0].text.c_str(), saved->c_str());
+         }
          return error;
      }},
 };
@@ -239,6 +245,37 @@ std::optional<LineError> split_line(std::string_view line, std::vector<Token>& t
     }
 }
 
+// A decimal number, "-12.5" or "1e-3", read whole; false for anything else or out of a float's
+// range. (Floating-point from_chars is missing from some standard libraries.)
+bool read_float(std::string_view text, float& value) {
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    std::size_t at = 0, digits = 0;
+    const auto skip_digits = [&] {
+        const std::size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        return at - from;
+    };
+    digits += skip_digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        digits += skip_digits();
+    }
+    if (digits == 0) return false;
+    std::string number(text.substr(0, at));
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        const bool negative_exponent = at < text.size() && text[at] == '-';
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        const std::size_t exponent = at;
+        if (skip_digits() == 0) return false;
+        number.append(negative_exponent ? "e-" : "e").append(text.substr(exponent));
+    }
+    if (at != text.size() || !read_decimal(number, value)) return false;
+    if (negative) value = -value;
+    return true;
+}
+
 std::optional<LineError> read_value(char kind, const Token& token, Value& value) {
     const char* first = token.text.data();
     const char* last = first + token.text.size();
@@ -259,8 +296,7 @@ std::optional<LineError> read_value(char kind, const Token& token, Value& value)
             return std::nullopt;
         }
         default: {
-            const auto [end, problem] = std::from_chars(first, last, value.number);
-            if (token.quoted || problem != std::errc() || end != last || first == last) {
+            if (token.quoted || !read_float(token.text, value.number)) {
                 return LineError{"\"" + token.text + "\" is not a number"};
             }
             return std::nullopt;

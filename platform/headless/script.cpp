@@ -3,8 +3,10 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <string>
 
+#include "platform/decimal.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -21,11 +23,14 @@ struct CommandName {
     Kind kind;
 };
 
+// Recordings also need down (a key that went down without its text) and text (a text queued on
+// its own, as a window's keyboard layout types it, in hex bytes).
 constexpr CommandName command_names[] = {
     {"press", Kind::press}, {"release", Kind::release}, {"tap", Kind::tap},
     {"type", Kind::tap},    {"polls", Kind::polls},     {"frames", Kind::frames},
     {"shot", Kind::shot},   {"clock", Kind::clock},     {"date", Kind::date},
-    {"rom", Kind::rom},     {"quit", Kind::quit},
+    {"rom", Kind::rom},     {"quit", Kind::quit},       {"down", Kind::down},
+    {"text", Kind::text},
 };
 
 struct ModifierKey {
@@ -73,7 +78,7 @@ bool parse_whole(std::string_view text, Number& out, int base = 10) {
 }
 
 std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    return std::string(1, '\'').append(text).append(1, '\'');
 }
 
 // The key that types this character on a US keyboard, shifted where it must be.
@@ -97,6 +102,7 @@ std::string parse_arguments(std::string_view word, std::string_view rest, Script
     switch (command.kind) {
         case Kind::press:
         case Kind::release:
+        case Kind::down:
         case Kind::tap: {
             if (word == "type") {
                 if (rest.empty()) return "type needs a text";
@@ -114,6 +120,9 @@ std::string parse_arguments(std::string_view word, std::string_view rest, Script
             if (!rest.empty()) return "unexpected " + quoted(rest);
             const auto chord = parse_chord(name);
             if (!chord) return "unknown key " + quoted(name);
+            if (command.kind == Kind::down && chord->modifiers != 0) {
+                return "down takes a key alone, not " + quoted(name);
+            }
             command.chord = *chord;
             break;
         }
@@ -128,6 +137,19 @@ std::string parse_arguments(std::string_view word, std::string_view rest, Script
             if (!rest.empty()) return "unexpected " + quoted(rest);
             break;
         }
+        case Kind::text: {
+            rest = without_comment(rest);
+            while (!rest.empty()) {
+                const std::string_view byte = next_word(rest);
+                int value = 0;
+                if (byte.size() != 2 || !parse_whole(byte, value, 16)) {
+                    return "bad text byte " + quoted(byte) + " (00 to FF)";
+                }
+                command.text += static_cast<char>(value);
+            }
+            if (command.text.empty()) return "text needs its bytes in hex";
+            break;
+        }
         case Kind::shot:
             rest = without_comment(rest);
             if (rest.empty()) return "shot needs a file name";
@@ -135,8 +157,17 @@ std::string parse_arguments(std::string_view word, std::string_view rest, Script
             break;
         case Kind::clock: {
             rest = without_comment(rest);
-            const std::string_view time = next_word(rest);
+            std::string_view time = next_word(rest);
             int hours = 0, minutes = 0, seconds = 0;
+            // A recording gives the fraction of a second its clock was read at.
+            if (time.size() > 9 && time[8] == '.') {
+                const std::string_view digits = time.substr(9);
+                if (digits.find_first_not_of("0123456789") != std::string_view::npos) {
+                    return "clock needs a time HH:MM:SS, not " + quoted(time);
+                }
+                command.fraction = read_fraction_digits(digits);
+                time = time.substr(0, 8);
+            }
             if (time.size() != 8 || time[2] != ':' || time[5] != ':' ||
                 !parse_whole(time.substr(0, 2), hours) ||
                 !parse_whole(time.substr(3, 2), minutes) ||
@@ -211,6 +242,15 @@ void release(const KeyChord& chord) {
     for (auto m = std::rbegin(modifier_keys); m != std::rend(modifier_keys); ++m) {
         if (chord.modifiers & m->modifier) key_released(find_pc_key(m->name)->make);
     }
+}
+
+// Where a wait ends: a count near the top of the range waits as long as the counter can count,
+// instead of wrapping round and ending at once.
+template <typename Counter>
+Counter saturating_sum(Counter now, std::int64_t count) {
+    const auto rest = static_cast<std::uint64_t>(std::numeric_limits<Counter>::max() - now);
+    const auto step = static_cast<std::uint64_t>(count);
+    return step >= rest ? std::numeric_limits<Counter>::max() : now + static_cast<Counter>(step);
 }
 
 }  // namespace
@@ -325,6 +365,13 @@ void ScriptRunner::run_command(const ScriptCommand& command, ScriptHost& host) {
             release_tapped();
             release(command.chord);
             break;
+        case Kind::down:
+            release_tapped();
+            key_pressed(command.chord.key->make);
+            break;
+        case Kind::text:
+            queue_key_text(command.text);
+            break;
         case Kind::tap:
             release_tapped();
             press(command.chord);
@@ -332,24 +379,30 @@ void ScriptRunner::run_command(const ScriptCommand& command, ScriptHost& host) {
             break;
         case Kind::polls:
             wait_ = &command;
-            wait_until_poll_ = polls_ + command.count;
+            wait_until_poll_ = saturating_sum(polls_, command.count);
             break;
         case Kind::frames:
             wait_ = &command;
             wait_started_ = polls_;
-            wait_until_frame_ = host.frames_shown() + static_cast<std::uint64_t>(command.count);
+            wait_until_frame_ = saturating_sum(host.frames_shown(), command.count);
             break;
         case Kind::shot: {
             std::string error;
-            if (!save_shot(command.file, error)) {
-                std::fprintf(stderr, "script:%d: cannot save the shot %s: %s\n", command.line,
-                             command.file.c_str(), error.c_str());
+            const auto saved = save_shot(command.file, error);
+            if (!saved) {
+                std::fprintf(stderr, "script:%d: %s\n", command.line, error.c_str());
                 end_program(1);
             }
+            // A script names its shots itself; one that meets a name taken says where it went.
+            if (*saved != std::filesystem::path(command.file)) {
+                std::fprintf(stderr, "script:%d: %s is taken; the shot is saved as %s\n",
+                             command.line, command.file.c_str(), saved->c_str());
+            }
+            if (machine().recorder) machine().recorder->shot_saved(saved->string());
             break;
         }
         case Kind::clock:
-            host.set_time_of_day(static_cast<double>(command.count));
+            host.set_time_of_day(static_cast<double>(command.count) + command.fraction);
             break;
         case Kind::date:
             host.set_date(command.year, command.month, command.day);

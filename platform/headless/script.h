@@ -20,14 +20,29 @@ struct KeyChord {
 };
 
 struct ScriptCommand {
-    enum class Kind { press, release, tap, polls, frames, shot, clock, date, rom, quit };
+    enum class Kind {
+        press,
+        release,
+        tap,
+        down,
+        text,
+        polls,
+        frames,
+        shot,
+        clock,
+        date,
+        rom,
+        quit
+    };
     Kind kind = Kind::quit;
     int line = 0;
     KeyChord chord;
     std::int64_t count = 0;  // polls, frames; the seconds since midnight of a clock
+    double fraction = 0;     // a clock's fraction of a second
     int year = 0, month = 0, day = 0;
     int offset = 0, value = 0;  // rom
     std::string file;           // shot
+    std::string text;           // text: the key text queued
 };
 
 struct Script {

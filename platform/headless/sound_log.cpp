@@ -1,32 +1,57 @@
 // Writing the sound log.
 #include "platform/headless/sound_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/exclusive_file.h"
+#include "platform/machine.h"
 #include "platform/platform.h"
 
 namespace korvane {
 
 SoundLog::~SoundLog() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 bool SoundLog::open(const std::filesystem::path& path, std::string& error) {
-    file_ = std::fopen(path.c_str(), "a");
-    if (file_ == nullptr) {
+    constexpr int flags = O_WRONLY | O_APPEND | O_CLOEXEC;
+    descriptor_ = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    created_ = descriptor_ >= 0;
+    if (!created_ && errno == EEXIST) descriptor_ = ::open(path.c_str(), flags);
+    if (descriptor_ < 0) {
         error = std::strerror(errno);
         return false;
     }
+    path_ = path;
     return true;
 }
 
 void SoundLog::record(float frequency, float ticks) {
-    if (file_ == nullptr) return;
+    if (descriptor_ < 0) return;
     const std::string line = log_number(frequency) + " " + log_number(ticks) + "\n";
-    std::fwrite(line.data(), 1, line.size(), file_);
-    // A program can end at any moment (a closed window, a failure), so nothing waits in a buffer.
-    std::fflush(file_);
+    struct stat before {};
+    const bool regular = fstat(descriptor_, &before) == 0 && S_ISREG(before.st_mode);
+    // Written straight through: a program can end at any moment (a closed window, a failure).
+    if (write_whole(descriptor_, line)) return;
+    const int error_number = errno;
+    // A part of a line is no tone: the log ends with the last line written whole.
+    if (regular && ftruncate(descriptor_, before.st_size) != 0) {
+        std::fprintf(stderr, "%s: %s: cannot take back a part line: %s\n",
+                     machine().program_name.c_str(), path_.c_str(), std::strerror(errno));
+    }
+    ::close(descriptor_);
+    descriptor_ = -1;
+    // A log this run made and could not write a line to is no log at all.
+    if (created_ && regular && before.st_size == 0) ::unlink(path_.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", machine().program_name.c_str(), path_.c_str(),
+                 std::strerror(error_number));
+    end_program(1);
 }
 
 std::string log_number(float x) {

@@ -1,7 +1,6 @@
 // The sound log: one line "FREQUENCY TICKS" for every tone, as the game asked for it.
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -16,10 +15,14 @@ class SoundLog {
 
     // Appends to the file; false with a message in `error` when it cannot be opened.
     bool open(const std::filesystem::path& path, std::string& error);
+    // A line that cannot be written whole ends the program with status 1, naming the log and the
+    // reason, and leaves the log as it was before the line.
     void record(float frequency, float ticks);
 
   private:
-    std::FILE* file_ = nullptr;
+    int descriptor_ = -1;
+    std::filesystem::path path_;
+    bool created_ = false;  // the file was not there before this run
 };
 
 // The platform's shortest form of a number, without the blank before a positive one.

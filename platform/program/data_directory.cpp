@@ -1,7 +1,12 @@
 // Looking for the data files.
 #include "platform/program/data_directory.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -70,6 +75,14 @@ fs::path find_data_directory(std::span<const std::string_view> files, const Data
         if (holds_all(place, files)) return place;
     }
     return search.current;
+}
+
+std::string unreadable_folder_reason(const fs::path& folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) return std::strerror(errno);
+    if (!S_ISDIR(status.st_mode)) return std::strerror(ENOTDIR);
+    if (::access(folder.c_str(), R_OK | X_OK) != 0) return std::strerror(errno);
+    return {};
 }
 
 DataSearch data_search_from_environment() {

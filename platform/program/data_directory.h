@@ -26,6 +26,10 @@ struct DataSearch {
 std::filesystem::path find_data_directory(std::span<const std::string_view> files,
                                           const DataSearch& search);
 
+// Why the files of `folder` cannot be read ("No such file or directory", "Not a directory",
+// "Permission denied"), or "" when they can.
+std::string unreadable_folder_reason(const std::filesystem::path& folder);
+
 // The search as this process sees it: its environment, its executable, the install prefix.
 DataSearch data_search_from_environment();
 

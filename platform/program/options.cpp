@@ -1,31 +1,86 @@
-// Reading the command line.
+// Reading the command line: one table of the options, which parsing, usage and help all walk.
 #include "platform/program/options.h"
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
 
 namespace korvane {
 
 namespace {
 
+// An option is a switch (`flag`), a text (`text`) or a whole number from `low` to `high`
+// (`number`): the member of Options its value goes to says which.
 struct OptionForm {
     std::string_view name;
+    char short_name;         // "-h" for "--help"; 0: none
     std::string_view value;  // the value's name in the usage line, empty for a switch
     std::string_view help;
+    bool Options::*flag;
+    std::string Options::*text;
+    int Options::*number;
+    int low, high;
+    bool reads_data;                // only for a program that reads data files
+    std::string_view choices = {};  // a text that must be one of these words ("a, b"), if any
 };
 
+constexpr OptionForm flag_option(std::string_view name, char short_name, std::string_view help,
+                                 bool Options::*flag) {
+    return {name, short_name, "", help, flag, nullptr, nullptr, 0, 0, false};
+}
+
+constexpr OptionForm text_option(std::string_view name, std::string_view value,
+                                 std::string_view help, std::string Options::*text,
+                                 bool reads_data = false) {
+    return {name, 0, value, help, nullptr, text, nullptr, 0, 0, reads_data};
+}
+
+constexpr OptionForm choice_option(std::string_view name, std::string_view value,
+                                   std::string_view help, std::string Options::*text,
+                                   std::string_view choices) {
+    return {name, 0, value, help, nullptr, text, nullptr, 0, 0, false, choices};
+}
+
+constexpr OptionForm number_option(std::string_view name, std::string_view value,
+                                   std::string_view help, int Options::*number, int low, int high) {
+    return {name, 0, value, help, nullptr, nullptr, number, low, high, false};
+}
+
+// In the order of the usage line and the help.
 constexpr OptionForm option_forms[] = {
-    {"--headless", "", "run without window, sound or pacing, on a virtual clock"},
-    {"--script", "FILE", "take keys and commands from a key script"},
-    {"--sound-log", "FILE", "append a line FREQUENCY TICKS to FILE for every tone"},
-    {"--data", "DIR", "read the data files from DIR"},
-    {"--scale", "N", "make the window N times 640x480 (1 to 16)"},
-    {"--fullscreen", "", "start full-screen (Alt+Enter switches)"},
-    {"--square-pixels", "", "show 640x350 with square pixels instead of at 4:3"},
-    {"--fps", "N", "frames a second of the animated screens (0 to 1000, 0 = unpaced)"},
-    {"--help", "", "show this help and exit"},
-    {"--version", "", "show the version and exit"},
+    flag_option("--headless", 0, "run without window, sound or pacing, on a virtual clock",
+                &Options::headless),
+    text_option("--script", "FILE", "take keys and commands from a key script", &Options::script),
+    text_option("--sound-log", "FILE", "append a line FREQUENCY TICKS to FILE for every tone",
+                &Options::sound_log),
+    text_option("--data", "DIR", "read the data files from DIR", &Options::data, true),
+    text_option("--record", "FILE",
+                "write the session to a new FILE as a key script that replays it",
+                &Options::record),
+    number_option("--scale", "N", "make the window N times 640x480 (1 to 16)", &Options::scale, 1,
+                  max_scale),
+    flag_option("--fullscreen", 0, "start full-screen (Alt+Enter switches)", &Options::fullscreen),
+    flag_option("--square-pixels", 0, "show 640x350 with square pixels instead of at 4:3",
+                &Options::square_pixels),
+    number_option("--fps", "N", "frames a second of the animated screens (0 to 1000, 0 = unpaced)",
+                  &Options::fps, 0, max_fps),
+    choice_option("--scaling", "MODE",
+                  "sharp (default: whole pixels, edges blended), nearest, or integer (largest "
+                  "whole multiple)",
+                  &Options::scaling, "sharp, nearest, integer"),
+    number_option("--volume", "N", "speaker volume, 0 to 100 (default 100)", &Options::volume, 0,
+                  100),
+    flag_option("--mute", 0, "no sound (tones keep their time)", &Options::mute),
+    flag_option("--raw-screenshots", 0,
+                "Alt+S saves the 640x350 page rather than the picture as seen",
+                &Options::raw_screenshots),
+    flag_option("--help", 'h', "show this help and exit", &Options::help),
+    flag_option("--version", 'V', "show the version and exit", &Options::version),
 };
+
+bool offered(const OptionForm& form, const ProgramInfo& info) {
+    return !form.reads_data || !info.data_files.empty();
+}
 
 bool parse_bounded(std::string_view text, int low, int high, int& out) {
     if (text.empty()) return false;
@@ -33,34 +88,80 @@ bool parse_bounded(std::string_view text, int low, int high, int& out) {
     return error == std::errc() && end == text.data() + text.size() && out >= low && out <= high;
 }
 
+// Whether `word` is one of the words of `choices`, a list such as "a, b, c".
+bool one_of(std::string_view word, std::string_view choices) {
+    constexpr std::string_view between = ", ";
+    while (!choices.empty()) {
+        const std::size_t end = std::min(choices.find(between), choices.size());
+        if (choices.substr(0, end) == word) return true;
+        choices.remove_prefix(std::min(end + between.size(), choices.size()));
+    }
+    return false;
+}
+
+// Texts put together by appending: GCC 12 at -O3 wrongly warns (-Wrestrict) on a literal
+// joined with + to a temporary string.
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) text.append(part);
+    return text;
+}
+
 // Stores one option's value; returns what is wrong, or "".
-std::string apply(std::string_view name, std::string_view value, Options& options) {
-    if (name == "--headless") options.headless = true;
-    if (name == "--fullscreen") options.fullscreen = true;
-    if (name == "--square-pixels") options.square_pixels = true;
-    if (name == "--help") options.help = true;
-    if (name == "--version") options.version = true;
-    if (name == "--script") options.script = value;
-    if (name == "--sound-log") options.sound_log = value;
-    if (name == "--data") options.data = value;
-    if ((name == "--script" || name == "--sound-log" || name == "--data") && value.empty()) {
-        return std::string(name) + " needs a non-empty value";
+std::string apply(const OptionForm& form, std::string_view value, Options& options) {
+    if (form.flag != nullptr) options.*form.flag = true;
+    if (form.text != nullptr) {
+        if (!form.choices.empty() && !one_of(value, form.choices)) {
+            return joined({"bad value '", value, "' for ", form.name, " (", form.choices, ")"});
+        }
+        if (value.empty()) return joined({form.name, " needs a non-empty value"});
+        options.*form.text = value;
     }
-    if (name == "--scale" && !parse_bounded(value, 1, max_scale, options.scale)) {
-        return "bad value '" + std::string(value) + "' for --scale (1 to 16)";
-    }
-    if (name == "--fps" && !parse_bounded(value, 0, max_fps, options.fps)) {
-        return "bad value '" + std::string(value) + "' for --fps (0 to 1000)";
+    if (form.number != nullptr &&
+        !parse_bounded(value, form.low, form.high, options.*form.number)) {
+        return joined({"bad value '", value, "' for ", form.name, " (", std::to_string(form.low),
+                       " to ", std::to_string(form.high), ")"});
     }
     return {};
 }
 
+const OptionForm* find_form(std::string_view name) {
+    for (const OptionForm& form : option_forms) {
+        if (form.name == name) return &form;
+        if (form.short_name != 0 && name.size() == 2 && name[0] == '-' &&
+            name[1] == form.short_name) {
+            return &form;
+        }
+    }
+    return nullptr;
+}
+
+// "-h" or "--help", as the usage line shows a switch with both.
+std::string form_names(const OptionForm& form, std::string_view between) {
+    std::string names;
+    if (form.short_name != 0) names.append(1, '-').append(1, form.short_name).append(between);
+    names.append(form.name);
+    if (!form.value.empty()) names.append(1, ' ').append(form.value);
+    return names;
+}
+
 }  // namespace
 
-ParsedOptions parse_options(std::span<const char* const> arguments) {
+ParsedOptions parse_options(std::span<const char* const> arguments, const ProgramInfo& info) {
     ParsedOptions parsed;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view argument = arguments[i];
+        const std::string_view argument = arguments[i];
+        if (argument == "--") {
+            // What follows is not options, and the programs take nothing else.
+            if (i + 1 < arguments.size()) {
+                parsed.error = joined({"unexpected argument '", arguments[i + 1], "'"});
+            }
+            return parsed;
+        }
+        if (argument.size() < 2 || argument[0] != '-') {
+            parsed.error = joined({"unexpected argument '", argument, "'"});
+            return parsed;
+        }
         std::string_view name = argument;
         std::string_view value;
         bool inline_value = false;
@@ -69,53 +170,54 @@ ParsedOptions parse_options(std::span<const char* const> arguments) {
             value = argument.substr(equals + 1);
             inline_value = true;
         }
-        const OptionForm* form = nullptr;
-        for (const OptionForm& s : option_forms) {
-            if (s.name == name) form = &s;
-        }
+        const OptionForm* form = find_form(name);
         if (form == nullptr) {
-            parsed.error = "unknown option '" + std::string(argument) + "'";
+            parsed.error = joined({"unknown option '", argument, "'"});
+            return parsed;
+        }
+        if (!offered(*form, info)) {
+            parsed.error =
+                joined({form->name, " does nothing for ", info.name, ", which reads no files"});
             return parsed;
         }
         if (form->value.empty() && inline_value) {
-            parsed.error = std::string(name) + " takes no value";
+            parsed.error = joined({name, " takes no value"});
             return parsed;
         }
         if (!form->value.empty() && !inline_value) {
             if (i + 1 >= arguments.size()) {
-                parsed.error = std::string(name) + " needs a value " + std::string(form->value);
+                parsed.error = joined({name, " needs a value ", form->value});
                 return parsed;
             }
             value = arguments[++i];
         }
-        parsed.error = apply(name, value, parsed.options);
+        parsed.error = apply(*form, value, parsed.options);
         if (!parsed.error.empty()) return parsed;
     }
     return parsed;
 }
 
-std::string usage_line(std::string_view program) {
-    std::string line = "usage: " + std::string(program);
-    for (const OptionForm& s : option_forms) {
-        line += " [" + std::string(s.name);
-        if (!s.value.empty()) line += " " + std::string(s.value);
-        line += "]";
+std::string usage_line(const ProgramInfo& info) {
+    std::string line = "usage: ";
+    line.append(info.name);
+    for (const OptionForm& form : option_forms) {
+        if (offered(form, info)) line.append(" [").append(form_names(form, "|")).append("]");
     }
     return line;
 }
 
 std::string help_text(const ProgramInfo& info) {
-    std::string text = std::string(info.name) + ": " + std::string(info.summary) + "\n\n" +
-                       usage_line(info.name) + "\n\n";
-    for (const OptionForm& s : option_forms) {
-        std::string left = "  " + std::string(s.name);
-        if (!s.value.empty()) left += " " + std::string(s.value);
+    std::string text(info.name);
+    text.append(": ").append(info.summary).append("\n\n").append(usage_line(info)).append("\n\n");
+    for (const OptionForm& form : option_forms) {
+        if (!offered(form, info)) continue;
+        std::string left = joined({"  ", form_names(form, ", ")});
         left.resize(std::max<std::size_t>(left.size() + 2, 22), ' ');
-        text += left + std::string(s.help) + "\n";
+        text.append(left).append(form.help).append("\n");
     }
-    text +=
+    text.append(
         "\nWith no options the program opens a window. Alt+Enter switches full-screen, Alt+S "
-        "saves a screenshot, Ctrl+Break or closing the window ends the program.\n";
+        "saves a screenshot, Ctrl+Break or closing the window ends the program.\n");
     return text;
 }
 

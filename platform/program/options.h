@@ -14,10 +14,15 @@ struct Options {
     std::string script;     // empty: none
     std::string sound_log;  // empty: none
     std::string data;       // empty: look for the data files
+    std::string record;     // empty: no recording
     int scale = 0;          // 0: the largest that fits the desktop
     bool fullscreen = false;
     bool square_pixels = false;
-    int fps = 30;  // 0: unpaced
+    int fps = 30;  // 0: unpaced; the fastest pace the reference player wins at, docs/pace.md
+    std::string scaling = "sharp";  // sharp, nearest or integer
+    int volume = 100;
+    bool mute = false;
+    bool raw_screenshots = false;
     bool help = false;
     bool version = false;
 };
@@ -27,10 +32,11 @@ struct ParsedOptions {
     std::string error;  // what is wrong with the command line, or empty
 };
 
-// The arguments after the program's name.
-ParsedOptions parse_options(std::span<const char* const> arguments);
+// The arguments after the program's name. Options are whole words ("--fps 10", "--fps=10");
+// none is guessed from a part of its name, and "--" ends them.
+ParsedOptions parse_options(std::span<const char* const> arguments, const ProgramInfo& info);
 
-std::string usage_line(std::string_view program);
+std::string usage_line(const ProgramInfo& info);
 std::string help_text(const ProgramInfo& info);
 
 inline constexpr int max_scale = 16;

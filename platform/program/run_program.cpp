@@ -3,11 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <string>
 
 #include "platform/headless/headless_backend.h"
@@ -18,6 +16,8 @@
 #include "platform/program.h"
 #include "platform/program/data_directory.h"
 #include "platform/program/options.h"
+#include "platform/program/recording.h"
+#include "platform/program/script_file.h"
 #include "platform/sdl/sdl_backend.h"
 
 #ifndef KORVANE_VERSION
@@ -32,17 +32,27 @@ constexpr int usage_status = 2;
 
 [[noreturn]] void refuse(const ProgramInfo& info, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n%s\n", std::string(info.name).c_str(), message.c_str(),
-                 usage_line(info.name).c_str());
+                 usage_line(info).c_str());
     std::exit(usage_status);
 }
 
-std::optional<Script> load_script(const ProgramInfo& info, const std::string& path) {
+// A data folder given that cannot be read stops the program before a window opens.
+void check_data_folder(const ProgramInfo& info, const std::string& folder) {
+    if (folder.empty()) return;
+    const std::string reason = unreadable_folder_reason(folder);
+    if (reason.empty()) return;
+    std::fprintf(stderr, "%s: %s: %s\n", std::string(info.name).c_str(), folder.c_str(),
+                 reason.c_str());
+    std::exit(usage_status);
+}
+
+std::optional<Script> load_script(const ProgramInfo& info, const std::string& path,
+                                  std::string& first_line) {
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) refuse(info, "cannot read the script " + path + ": " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    ParsedScript parsed = parse_script(text.str());
+    std::string whole, error;
+    if (!read_script_file(path, whole, error)) refuse(info, path + ": " + error);
+    first_line = whole.substr(0, whole.find('\n'));
+    ParsedScript parsed = parse_script(whole);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "%s\n", parsed.error.c_str());
         std::exit(usage_status);
@@ -74,6 +84,12 @@ std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& op
         .fullscreen = options.fullscreen,
         .square_pixels = options.square_pixels,
         .fps = options.fps,
+        .scaling = options.scaling == "nearest"   ? ScalingMode::nearest
+                   : options.scaling == "integer" ? ScalingMode::integer
+                                                  : ScalingMode::sharp,
+        .volume = options.volume,
+        .mute = options.mute,
+        .raw_screenshots = options.raw_screenshots,
     };
     std::string error;
     auto backend = open_window(settings, std::move(script), std::move(sound_log), error);
@@ -85,6 +101,33 @@ std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& op
     return backend;
 }
 
+RecordingOrigin this_run(const ProgramInfo& info, const Options& options) {
+    return {std::string(info.name), KORVANE_VERSION, options.fps,
+            world_hash(machine().files.data_directory, info.data_files)};
+}
+
+// A recording replays only on the program, version and world it was made with, and is refused
+// before any window opens.
+void refuse_a_foreign_recording(const ProgramInfo& info, const Options& options,
+                                std::string_view first_line) {
+    if (!is_recording(first_line)) return;
+    const std::string refusal = replay_refusal(options.script, first_line, this_run(info, options));
+    if (refusal.empty()) return;
+    std::fprintf(stderr, "%s: %s\n", std::string(info.name).c_str(), refusal.c_str());
+    std::exit(usage_status);
+}
+
+// A new recording starts once the window is open, so a window that fails leaves no file behind,
+// and before the first screen.
+void start_recording_if_asked(const ProgramInfo& info, const Options& options) {
+    if (options.record.empty()) return;
+    std::string error;
+    machine().recorder = start_recording(options.record, this_run(info, options), error);
+    if (!machine().recorder) {
+        refuse(info, "cannot create the recording " + options.record + ": " + error);
+    }
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
@@ -92,7 +135,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
     m.program_name = info.name;
     const std::span<const char* const> arguments(const_cast<const char* const*>(argv),
                                                  static_cast<std::size_t>(std::max(argc, 1)));
-    const ParsedOptions parsed = parse_options(arguments.subspan(1));
+    const ParsedOptions parsed = parse_options(arguments.subspan(1), info);
     if (!parsed.error.empty()) refuse(info, parsed.error);
     const Options& options = parsed.options;
     if (options.help) {
@@ -103,7 +146,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
         std::printf("%s %s\n", std::string(info.name).c_str(), KORVANE_VERSION);
         return 0;
     }
-    std::optional<Script> script = load_script(info, options.script);
+    check_data_folder(info, options.data);
+    std::string script_first_line;
+    std::optional<Script> script = load_script(info, options.script, script_first_line);
     std::unique_ptr<SoundLog> sound_log = open_sound_log(info, options.sound_log);
 
     fill_rom_from_firmware(m.rom);
@@ -113,7 +158,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
         m.files.data_directory =
             find_data_directory(info.data_files, data_search_from_environment());
     }
+    refuse_a_foreign_recording(info, options, script_first_line);
     m.backend = make_backend(info, options, std::move(script), std::move(sound_log));
+    start_recording_if_asked(info, options);
     body();
     end_program(0);
 }

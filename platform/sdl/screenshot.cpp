@@ -1,4 +1,4 @@
-// Finding the pictures folder and a fresh screenshot name.
+// Finding the pictures folder and the name a screenshot starts from.
 #include "platform/sdl/screenshot.h"
 
 #include <cstdlib>
@@ -45,18 +45,12 @@ std::optional<fs::path> pictures_folder() {
     return std::nullopt;
 }
 
-fs::path next_screenshot_path(const fs::path& folder, std::string_view program, std::time_t when) {
+fs::path screenshot_path(const fs::path& folder, std::string_view program, std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = std::string(program) + "-" + stamp;
-    fs::path path = folder / (base + ".png");
-    std::error_code error;
-    for (int n = 2; fs::exists(path, error); ++n) {
-        path = folder / (base + "-" + std::to_string(n) + ".png");
-    }
-    return path;
+    return folder / (std::string(program) + "-" + stamp + ".png");
 }
 
 }  // namespace korvane

@@ -15,11 +15,14 @@
 
 #include "platform/headless/virtual_clock.h"
 #include "platform/platform.h"
+#include "platform/sdl/display_loss.h"
+#include "platform/sdl/full_screen.h"
 #include "platform/sdl/keymap.h"
-#include "platform/sdl/palette_conversion.h"
-#include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/seen_shot.h"
 #include "platform/sdl/speaker.h"
+#include "platform/sdl/window_identity.h"
+#include "platform/sdl/window_picture.h"
 #include "platform/shots/shot.h"
 
 namespace korvane {
@@ -47,7 +50,6 @@ constexpr auto wake_up_delivery = std::chrono::milliseconds(20);
 // Room left below the window for its title bar when choosing the default size.
 constexpr int title_bar_allowance = 40;
 constexpr double ticks_a_second = 18.2;
-constexpr Uint32 opaque_black = 0xFF000000;
 
 LocalTime real_local_time() {
     timespec now{};
@@ -66,7 +68,9 @@ class SdlBackend : public Backend, public ScriptHost {
   public:
     SdlBackend(const WindowSettings& settings, std::optional<Script> script,
                std::unique_ptr<SoundLog> sound_log)
-        : settings_(settings), sound_log_(std::move(sound_log)) {
+        : settings_(settings),
+          sound_log_(std::move(sound_log)),
+          picture_(settings.square_pixels, settings.scaling) {
         if (script) runner_.emplace(std::move(*script));
         if (settings_.fps > 0) frame_period_ = Seconds(1.0 / settings_.fps);
     }
@@ -98,7 +102,8 @@ class SdlBackend : public Backend, public ScriptHost {
     void wait_until(Clock::time_point deadline);
     void toggle_fullscreen();
     void save_screenshot();
-    void fit_picture(const SDL_Surface& surface, bool direct);
+    void show_pointer_over(int x, int y);
+    int fitting_scale(int base_width, int base_height);
     VirtualClock& scripted_clock();
 
     WindowSettings settings_;
@@ -108,28 +113,37 @@ class SdlBackend : public Backend, public ScriptHost {
     bool speaker_tried_ = false;
     KeyTranslator keys_;
     SDL_Window* window_ = nullptr;
-    int surface_width_ = 0, surface_height_ = 0;
-    Uint32 surface_format_ = SDL_PIXELFORMAT_UNKNOWN;
-    std::vector<Uint32> staging_;  // for a window whose pixels are not 32 bits
-    PaletteConversion palette_;    // in the window's own pixel format
-    PictureScaler scaler_;
-    Uint32 black_ = 0;
-    Page shown_{};
+    WindowPicture picture_;
+    FullScreen full_screen_;
     std::uint64_t frames_ = 0;
-    std::uint64_t presented_changes_ = ~std::uint64_t{0};
     std::uint64_t changes_at_idle_ = ~std::uint64_t{0};
-    bool needs_present_ = true;
     Clock::time_point last_present_{};
     Clock::time_point woken_from_wait_{};
     Seconds display_period_{1.0 / 60};
     Seconds frame_period_{0};
     Clock::time_point next_frame_{};
     std::optional<VirtualClock> scripted_clock_;
-    Clock::time_point scripted_from_{};
+    std::optional<Clock::time_point> scripted_from_;  // none until the program reads it
     bool open_ = false;
 };
 
+// The scale asked for, or the largest whole multiple that fits the desktop, never larger.
+int SdlBackend::fitting_scale(int base_width, int base_height) {
+    SDL_Rect usable{0, 0, base_width, base_height + title_bar_allowance};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const int fits = std::max(
+        1, std::min(usable.w / base_width, (usable.h - title_bar_allowance) / base_height));
+    if (settings_.scale == 0) return fits;
+    if (settings_.scale > fits) {
+        std::fprintf(stderr, "%s: --scale %d does not fit the %dx%d desktop; using --scale %d\n",
+                     settings_.program_name.c_str(), settings_.scale, usable.w, usable.h, fits);
+        return fits;
+    }
+    return settings_.scale;
+}
+
 bool SdlBackend::open(std::string& error) {
+    name_windows_by_application_id();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return false;
@@ -146,18 +160,13 @@ bool SdlBackend::open(std::string& error) {
     // than a GL texture, above all where GL is rendered in software.
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        end_at_once_when_the_display_is_lost(settings_.program_name);
     }
     const int base_width = 640;
     const int base_height = settings_.square_pixels ? 350 : 480;
-    int scale = settings_.scale;
-    if (scale == 0) {
-        SDL_Rect usable{0, 0, base_width, base_height};
-        SDL_GetDisplayUsableBounds(0, &usable);
-        scale = std::max(
-            1, std::min(usable.w / base_width, (usable.h - title_bar_allowance) / base_height));
-    }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int scale = fitting_scale(base_width, base_height);
+    const Surface icon = window_icon();
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ =
         SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          base_width * scale, base_height * scale, flags);
@@ -166,10 +175,9 @@ bool SdlBackend::open(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 175);
-    if (SDL_GetWindowSurface(window_) == nullptr) {
-        error = SDL_GetError();
-        return false;
-    }
+    if (icon) SDL_SetWindowIcon(window_, icon.get());
+    if (settings_.fullscreen) full_screen_.set(window_, true);
+    if (!picture_.attach(window_, error)) return false;
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
         mode.refresh_rate > 0) {
@@ -188,6 +196,7 @@ void SdlBackend::shut_down() {
     open_ = false;
     speaker_.close();
     std::this_thread::sleep_until(woken_from_wait_ + wake_up_delivery);
+    picture_.release();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
@@ -202,7 +211,7 @@ void SdlBackend::poll_events() {
 
 void SdlBackend::idle() {
     const std::uint64_t changes = machine().display.changes;
-    const bool still = changes == changes_at_idle_ && !needs_present_;
+    const bool still = changes == changes_at_idle_ && !picture_.has_news();
     changes_at_idle_ = changes;
     if (still) {
         wait_for_events(still_rest_ms);
@@ -229,7 +238,8 @@ bool SdlBackend::speaker_ready() {
     if (!speaker_tried_) {
         speaker_tried_ = true;
         std::string error;
-        if (!speaker_.open(error)) {
+        if (settings_.mute) return false;
+        if (!speaker_.open(settings_.volume, error)) {
             std::fprintf(stderr, "%s: no sound: %s\n", settings_.program_name.c_str(),
                          error.c_str());
         }
@@ -282,18 +292,20 @@ void SdlBackend::wait_until(Clock::time_point deadline) {
 
 LocalTime SdlBackend::local_time() {
     if (!scripted_clock_) return real_local_time();
+    if (!scripted_from_) scripted_from_ = Clock::now();
     VirtualClock clock = *scripted_clock_;
-    clock.advance(Seconds(Clock::now() - scripted_from_).count());
+    clock.advance(Seconds(Clock::now() - *scripted_from_).count());
     return clock.now();
 }
 
-// A script's clock and date in a window run on in real time from where the script set them.
+// A script's clock and date in a window run on in real time from the program's first reading
+// after the script set them, which reads them exactly as set, as a recording's replay needs.
 VirtualClock& SdlBackend::scripted_clock() {
     const LocalTime now = local_time();
     scripted_clock_.emplace();
     scripted_clock_->set_date(now.year, now.month, now.day);
     scripted_clock_->set_time_of_day(now.seconds);
-    scripted_from_ = Clock::now();
+    scripted_from_.reset();
     return *scripted_clock_;
 }
 
@@ -312,7 +324,10 @@ void SdlBackend::hold_failure() {
         if (!wait_for_events(100, &event)) continue;
         if (event.type == SDL_QUIT) return;
         if (event.type == SDL_KEYDOWN && !event.key.repeat) return;
-        if (event.type == SDL_WINDOWEVENT) present();
+        if (event.type == SDL_WINDOWEVENT) {
+            picture_.lay_out_again();
+            present();
+        }
     }
 }
 
@@ -340,8 +355,25 @@ void SdlBackend::pump_events() {
                 keys_.text_input(event.text.text, static_cast<Uint16>(SDL_GetModState()));
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) end_program(0);
-                needs_present_ = true;
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        end_program(0);
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        picture_.lay_out_again();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        picture_.show_again();
+                        break;
+                    case SDL_WINDOWEVENT_LEAVE:
+                        SDL_ShowCursor(SDL_ENABLE);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                show_pointer_over(event.motion.x, event.motion.y);
                 break;
             default:
                 break;
@@ -368,74 +400,62 @@ bool SdlBackend::handle_window_key(const SDL_KeyboardEvent& key) {
     return false;
 }
 
+// The pointer would hide a pixel of the picture; over the letterbox, or off the window, it shows.
+void SdlBackend::show_pointer_over(int x, int y) {
+    int window_width = 0, window_height = 0, pixel_width = 0, pixel_height = 0;
+    SDL_GetWindowSize(window_, &window_width, &window_height);
+    SDL_GetWindowSizeInPixels(window_, &pixel_width, &pixel_height);
+    if (window_width > 0 && window_height > 0) {
+        x = x * pixel_width / window_width;
+        y = y * pixel_height / window_height;
+    }
+    const Viewport& v = picture_.viewport();
+    const bool over = x >= v.x && x < v.x + v.width && y >= v.y && y < v.y + v.height;
+    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+}
+
 void SdlBackend::toggle_fullscreen() {
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    needs_present_ = true;
+    full_screen_.set(window_, !full_screen_.on());
+    picture_.lay_out_again();
 }
 
 void SdlBackend::save_screenshot() {
     const std::filesystem::path folder = pictures_folder().value_or(".");
     const std::filesystem::path path =
-        next_screenshot_path(folder, settings_.program_name, std::time(nullptr));
+        screenshot_path(folder, settings_.program_name, std::time(nullptr));
     std::string error;
-    if (save_shot(path, error)) {
-        std::fprintf(stderr, "%s: screenshot saved as %s\n", settings_.program_name.c_str(),
-                     path.c_str());
+    std::optional<std::filesystem::path> saved;
+    if (settings_.raw_screenshots) {
+        saved = save_shot(path, error);
     } else {
-        std::fprintf(stderr, "%s: cannot save a screenshot as %s: %s\n",
-                     settings_.program_name.c_str(), path.c_str(), error.c_str());
+        int width = 0, height = 0;
+        SDL_GetWindowSizeInPixels(window_, &width, &height);
+        saved = save_seen_shot(path,
+                               seen_picture(width, height, settings_.square_pixels,
+                                            settings_.scaling),
+                               error);
+    }
+    if (saved) {
+        std::fprintf(stderr, "%s: screenshot saved as %s\n", settings_.program_name.c_str(),
+                     saved->c_str());
+        // A recording's replay saves the same picture under the same name, in its own folder.
+        if (machine().recorder) machine().recorder->shot_saved(saved->filename().string());
+    } else {
+        std::fprintf(stderr, "%s: no screenshot: %s\n", settings_.program_name.c_str(),
+                     error.c_str());
     }
 }
 
 void SdlBackend::present_if_changed() {
-    if (!needs_present_ && machine().display.changes == presented_changes_) return;
+    if (!picture_.has_news()) return;
     if (Clock::now() - last_present_ < display_period_) return;
     present();
-}
-
-void SdlBackend::fit_picture(const SDL_Surface& surface, bool direct) {
-    if (surface.w == surface_width_ && surface.h == surface_height_ &&
-        surface.format->format == surface_format_) {
-        return;
-    }
-    surface_width_ = surface.w;
-    surface_height_ = surface.h;
-    surface_format_ = surface.format->format;
-    std::array<std::uint32_t, 16> colours{};
-    for (std::size_t i = 0; i < palette_rgb.size(); ++i) {
-        const Uint32 rgb = palette_rgb[i];
-        colours[i] = direct ? SDL_MapRGB(surface.format, rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255)
-                            : opaque_black | rgb;
-    }
-    palette_ = PaletteConversion(colours, fastest_conversion_way());
-    black_ = direct ? SDL_MapRGB(surface.format, 0, 0, 0) : opaque_black;
-    scaler_.fit(surface.w, surface.h, settings_.square_pixels);
 }
 
 // The picture is scaled here rather than by SDL, so every video driver shows the very same pixels
 // and a window can be compared with a scaled shot.
 void SdlBackend::present() {
-    last_present_ = Clock::now();
-    presented_changes_ = machine().display.changes;
-    needs_present_ = false;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
-    const bool direct = surface->format->BytesPerPixel == 4;
-    fit_picture(*surface, direct);
-    render_shown(shown_);
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    if (direct) {
-        scaler_.scale_into(shown_, palette_, black_, static_cast<Uint32*>(surface->pixels),
-                           surface->pitch);
-    } else {
-        staging_.resize(static_cast<std::size_t>(surface->w) * surface->h);
-        scaler_.scale_into(shown_, palette_, black_, staging_.data(), surface->w * 4);
-        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, staging_.data(),
-                          surface->w * 4, surface->format->format, surface->pixels, surface->pitch);
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window_);
+    if (picture_.present(window_)) last_present_ = Clock::now();
 }
 
 }  // namespace

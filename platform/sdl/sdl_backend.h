@@ -9,6 +9,7 @@
 #include "platform/headless/script.h"
 #include "platform/headless/sound_log.h"
 #include "platform/machine.h"
+#include "platform/sdl/sharp_scaler.h"
 
 namespace korvane {
 
@@ -19,6 +20,10 @@ struct WindowSettings {
     bool fullscreen = false;
     bool square_pixels = false;
     int fps = 30;  // 0: unpaced
+    ScalingMode scaling = ScalingMode::sharp;
+    int volume = 100;  // 0-100 of the speaker's usual level
+    bool mute = false;
+    bool raw_screenshots = false;  // Alt+S saves the 640x350 page rather than what is seen
 };
 
 // Opens the window (the sound follows at the first tone, when there is a device); on failure

@@ -1,9 +1,12 @@
-// The PC speaker as a square wave through SDL audio.
+// The PC speaker as a square wave through SDL audio, each tone placed at the sample where the one
+// before it ended.
 #pragma once
 
 #include <SDL_audio.h>
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace korvane {
@@ -22,27 +25,46 @@ class Speaker {
     Speaker& operator=(const Speaker&) = delete;
     ~Speaker() { close(); }
 
-    // False (and no sound, but the same timing) when there is no audio device.
-    bool open(std::string& error);
+    // False (and no sound, but the same timing) when there is no audio device. `volume` is
+    // 0-100, 100 the speaker's usual level.
+    bool open(int volume, std::string& error);
+    // Plays out what is queued, ramped to silence soon, then closes the device.
     void close();
     bool is_open() const { return device_ != 0; }
 
-    // Starts a tone of this many seconds (silence when it cannot be heard).
+    // Queues a tone of this many seconds (silence when it cannot be heard): from the sample where
+    // the tone before it ends, or, when the speaker has fallen silent, from now.
     void start(double frequency, double seconds);
-    // The latest tone has not been played out yet.
+    // The rest of the latest tone does not yet fit in the device's next buffer. Once it does, the
+    // next tone must be queued now to follow it without a gap.
     bool busy();
+    // Samples handed to the device so far, and the sample the latest tone starts at.
+    std::int64_t samples_handed_over();
+    std::int64_t latest_start();
+    int rate() const { return rate_; }
+    int buffer_samples() const { return buffer_; }
 
   private:
+    struct Tone {
+        std::int64_t start = 0, end = 0;
+        double step = 0;       // period fraction a sample; 0 for silence
+        bool ramp_in = true;   // false when it carries on a sounding tone without a break
+    };
     static void fill(void* self, Uint8* stream, int bytes);
     void fill_samples(float* out, int count);
+    float sample_of(const Tone& tone, std::int64_t n, bool followed);
 
     SDL_AudioDeviceID device_ = 0;
     int rate_ = 48000;
+    int buffer_ = 256;
+    float level_ = 0.2f;
+    std::int64_t ramp_ = 72;
     // Shared with the audio thread, under the device lock.
+    std::deque<Tone> tones_;
     double phase_ = 0;  // 0-1 through the square wave's period
-    double step_ = 0;   // period fraction a sample; 0 for silence
-    std::int64_t played_ = 0;
-    std::int64_t length_ = 0;
+    std::int64_t handed_over_ = 0;
+    std::int64_t queued_end_ = 0;  // where the latest tone ends
+    std::chrono::steady_clock::time_point last_fill_{};
 };
 
 }  // namespace korvane

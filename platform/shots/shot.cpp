@@ -3,19 +3,22 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "platform/cp437.h"
+#include "platform/exclusive_file.h"
 #include "platform/machine.h"
 
 namespace korvane {
 
 namespace {
 
-bool write_png(const std::filesystem::path& path, const Page& pixels, std::string& error) {
+// The picture as PNG bytes, made in memory: libpng's own file writing removes its path when a
+// write fails, which may be a name we did not create.
+bool encode_png(const Page& pixels, std::string& png, std::string& error) {
     std::array<png_byte, 16 * 3> colour_map{};
     for (std::size_t i = 0; i < palette_rgb.size(); ++i) {
         colour_map[3 * i] = static_cast<png_byte>(palette_rgb[i] >> 16);
@@ -28,19 +31,22 @@ bool write_png(const std::filesystem::path& path, const Page& pixels, std::strin
     image.height = page_height;
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = palette_rgb.size();
-    errno = 0;
-    if (png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), page_width,
-                                colour_map.data()) != 0) {
-        return true;
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), page_width,
+                                  colour_map.data()) != 0) {
+        png.resize(size);
+        if (png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), page_width,
+                                      colour_map.data()) != 0) {
+            png.resize(size);
+            return true;
+        }
     }
-    error = "cannot write " + path.string() + ": " +
-            (errno != 0 ? std::strerror(errno) : std::string(image.message));
+    error = std::string("cannot make the picture: ") + image.message;
     png_image_free(&image);
     return false;
 }
 
-bool write_cell_text(const std::filesystem::path& path, const DisplayState& display,
-                     std::string& error) {
+std::string cell_text(const DisplayState& display) {
     std::string text;
     for (int row = 0; row < text_rows; ++row) {
         for (int column = 0; column < text_columns; ++column) {
@@ -49,22 +55,41 @@ bool write_cell_text(const std::filesystem::path& path, const DisplayState& disp
         }
         text += '\n';
     }
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (out.flush()) return true;
-    error = "cannot write " + path.string();
-    return false;
+    return text;
 }
 
 }  // namespace
 
-bool save_shot(const std::filesystem::path& png_path, std::string& error) {
+std::optional<std::filesystem::path> save_shot_files(const std::filesystem::path& png_path,
+                                                    std::string png, std::string& error) {
+    std::vector<std::string> contents{std::move(png)};
+    if (machine().display.mode == 0) contents.push_back(cell_text(machine().display));
+    // The picture keeps the extension it was given; its text takes .txt in its place.
+    const std::string extension = png_path.extension().string();
+    if (contents.size() > 1 && extension == ".txt") {
+        error = "cannot save " + png_path.string() + ": .txt is the name of the shot's text";
+        return std::nullopt;
+    }
+    const std::string_view suffixes[] = {extension, ".txt"};
+    auto files = create_new_files(std::filesystem::path(png_path).replace_extension(),
+                                  std::span(suffixes, contents.size()), error);
+    if (!files) return std::nullopt;
+    for (std::size_t i = 0; i < files->size(); ++i) {
+        if (!(*files)[i].write(contents[i], error) || !(*files)[i].finish(error)) {
+            return std::nullopt;
+        }
+    }
+    for (NewFile& file : *files) file.keep();
+    return files->front().path();
+}
+
+std::optional<std::filesystem::path> save_shot(const std::filesystem::path& png_path,
+                                               std::string& error) {
     auto pixels = std::make_unique<Page>();
     render_shown(*pixels);
-    if (!write_png(png_path, *pixels, error)) return false;
-    if (machine().display.mode != 0) return true;
-    return write_cell_text(std::filesystem::path(png_path).replace_extension(".txt"),
-                           machine().display, error);
+    std::string png;
+    if (!encode_png(*pixels, png, error)) return std::nullopt;
+    return save_shot_files(png_path, std::move(png), error);
 }
 
 }  // namespace korvane

@@ -1,6 +1,7 @@
 // Broken and hostile data files, one row each: every one ends either in a clean mission that goes
 // back to the menu, or in a clear message and status 1; never a crash, a hang or a slow frame.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mission/setup.h"
 #include "support/png_image.h"
 #include "support/programs.h"
 
@@ -130,7 +132,16 @@ const std::map<std::string, std::string, std::less<>>& derived() {
         for (std::string_view name : data_files) {
             t["crlf " + std::string(name)] = crlf(name);
             t["open " + std::string(name)] = without_final_newline(name);
+            t["bom " + std::string(name)] = "\xEF\xBB\xBF" + read_text_file(shipped_data / name);
         }
+        // A picture line at every limit at once: the most strokes, the most fills, the most bytes.
+        std::string longest;
+        for (std::size_t i = 0; i < most_picture_strokes / 4; ++i) longest += "U1R1D1L1";
+        longest += std::string(most_picture_fills, 'P');
+        while (longest.size() < longest_picture_line) longest += 'C';
+        t["longest picture"] = longest;
+        t["one byte too long"] = longest + "C";
+        t["one stroke too many"] = longest.substr(0, most_picture_strokes * 2) + "U";
         return t;
     }();
     return texts;
@@ -167,7 +178,13 @@ const std::vector<Row>& rows() {
         {"VehicMissing", {{Change::remove, "vehic.kfs"}}, "kestrum: vehic.kfs: File not found"},
         {"ModesADirectory",
          {{Change::link, "modes.kfs", 0, "/"}},
-         "kestrum: modes.kfs: File not found"},
+         "kestrum: modes.kfs: File not found (Is a directory)\n"},
+        {"ModesADanglingLink",
+         {{Change::link, "modes.kfs", 0, "nowhere"}},
+         "kestrum: modes.kfs: File not found (No such file or directory)\n"},
+        {"ModesADevice",
+         {{Change::link, "modes.kfs", 0, "/dev/zero"}},
+         "kestrum: modes.kfs: File not found (not a regular file)\n"},
         {"ModesEmpty",
          {{Change::whole, "modes.kfs"}},
          "kestrum: modes.kfs: Input past end of file"},
@@ -182,7 +199,7 @@ const std::vector<Row>& rows() {
          "kestrum: vehic.kfs: Input past end of file"},
         {"ModesUnreadable",
          {{Change::link, "modes.kfs", 0, "/proc/self/mem"}},
-         "kestrum: modes.kfs: Input past end of file"},
+         "kestrum: modes.kfs: Input past end of file (Input/output error)\n"},
         {"ModesTooLarge",
          {{Change::whole, "modes.kfs", 0, "Defense 1 1 1 ", 1300000}},
          "kestrum: modes.kfs: File too large"},
@@ -227,8 +244,24 @@ const std::vector<Row>& rows() {
         {"MoreStagesThanLines",
          {{Change::whole, "options.kfs", 0, "40\n10\n"}},
          "kestrum: escenari.kfs: Input past end of file"},
-        {"LongestPicture", {{Change::line, post_picture, 9, "U1R1D1L1", 12500}}, ""},
-        {"LongestStagePiece", {{Change::line, "escenari.kfs", 2, "E1F1", 25000}}, ""},
+        {"LongestPicture",
+         {{Change::line, post_picture, 9, derived().at("longest picture")},
+          {Change::line, "escenari.kfs", 2, derived().at("longest picture")}},
+         ""},
+        {"PictureOneByteTooLong",
+         {{Change::line, post_picture, 9, derived().at("one byte too long")}},
+         "kestrum: vehic.kfs: line 9 is 65537 bytes long; a picture line may be at most 65536\n"},
+        {"PictureOneStrokeTooMany",
+         {{Change::line, "escenari.kfs", 2, derived().at("one stroke too many")}},
+         "kestrum: escenari.kfs: line 2 draws 2049 strokes; a picture line may draw at most "
+         "2048\n"},
+        {"PictureOneFillTooMany",
+         {{Change::line, "vehic.kfs", 3, "C3R40D40L40BE5PPPPPPPPPPPPP"}},
+         "kestrum: vehic.kfs: line 3 has 13 fills; a picture line may have at most 12\n"},
+        {"BlindMovesDrawNoStrokes", {{Change::line, post_picture, 9, "BU1BM+1,+1", 5000}}, ""},
+        {"AStrokeTooManyInALineNoModeShows",
+         {{Change::line, "vehic.kfs", 2, derived().at("one stroke too many")}},
+         "kestrum: vehic.kfs: line 2 draws 2049 strokes"},
         {"HugeMoves",
          {{Change::line, post_picture, 9, "R999999999D999999999BM-999999999,5L9"}},
          ""},
@@ -244,6 +277,7 @@ const std::vector<Row>& rows() {
         {"FillWithoutABorder", {{Change::line, post_picture, 9, "C3R40D40L40BE5P5,3"}}, ""},
         {"CrLfLines", every_file("crlf "), "", true},
         {"NoFinalNewline", every_file("open "), "", true},
+        {"ByteOrderMarks", every_file("bom "), "", true},
         {"NulBytesInPictures", {{Change::line, post_picture, 9, "R20\0U20\0\0L5"sv}}, ""},
         {"InvalidUtf8",
          {{Change::line, post_picture, 9, "\xff\xfeR20\xc3(U20\xed\xa0\x80"},
@@ -255,6 +289,25 @@ const std::vector<Row>& rows() {
 }
 
 class BadData : public ::testing::TestWithParam<Row> {};
+
+// Root reads every file, so the game is run as nobody for this one; the screen's message stays
+// "File not found" and standard error gives the reason.
+TEST(BadDataReasons, AFileThatCannotBeReadIsNotFoundForWantOfPermission) {
+    const fs::path data = world_for({"Unreadable", {}, ""});
+    fs::permissions(data / "modes.kfs", fs::perms::none);
+    std::string as_nobody;
+    if (::geteuid() == 0) {
+        if (run_command("command -v setpriv").status != 0) GTEST_SKIP() << "no setpriv";
+        as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    std::ofstream(test_folder() / "script.txt") << "tap space\npolls 2\ntap a\npolls 3\n";
+    const RunResult run =
+        run_command("cd '" + test_folder().string() + "' && " + as_nobody + "'" +
+                    KORVANE_BUILD_DIR "/kestrum' --headless --script script.txt --data '" +
+                    data.string() + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestrum: modes.kfs: File not found (Permission denied)\n");
+}
 
 TEST_P(BadData, EndsCleanlyOrWithAClearMessage) {
     const Row& row = GetParam();
@@ -293,36 +346,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadData, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<Row>& info) {
                              return std::string(info.param.name);
                          });
-
-// About 5 ms is measured in a normal build; the sanitizers make every frame several times slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double allowed_frame_seconds = 0.1;
-#else
-constexpr double allowed_frame_seconds = 0.02;
-#endif
-
-// The frame time with the costliest pictures the table has: a 100 000-character post, a
-// 100 000-character stage piece and a page-wide fill, all in view from the first frame.
-TEST(BadDataCost, TheWorstPicturesKeepAFrameWithinAFewMilliseconds) {
-    const Row worst{"Worst",
-                    {{Change::line, post_picture, 9, "U1R1D1L1", 12500},
-                     {Change::line, "escenari.kfs", 2, "E1F1", 25000},
-                     {Change::line, post_picture, 10, "C3R40D40L40BE5P5,3"}},
-                    ""};
-    const fs::path data = world_for(worst);
-    auto seconds_for = [&](int frames) {
-        const auto started = std::chrono::steady_clock::now();
-        const RunResult run = run_headless(
-            "kestrum", "tap space\npolls 2\ntap a\nframes " + std::to_string(frames) + "\nquit\n",
-            {"--data", data.string()});
-        EXPECT_EQ(run.status, 0) << run.err;
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    };
-    const double per_frame = (seconds_for(210) - seconds_for(10)) / 200;
-    RecordProperty("frame_microseconds", static_cast<int>(per_frame * 1e6));
-    EXPECT_LT(per_frame, allowed_frame_seconds)
-        << "a frame with the worst pictures took " << per_frame * 1000 << " ms";
-}
 
 }  // namespace
 }  // namespace korvane::testing

@@ -208,7 +208,8 @@ struct BetweenCase {
 };
 
 const BetweenCase between_cases[] = {
-    {"a deleted file", "rm \"$DATA/vehic.kfs\"", "kestrum: vehic.kfs: File not found\n"},
+    {"a deleted file", "rm \"$DATA/vehic.kfs\"",
+     "kestrum: vehic.kfs: File not found (No such file or directory)\n"},
     {"a changed file",
      "printf 'Defense\\n1 1 1 9 95 10 70 6 200 6 300 90 0\\n' > \"$DATA/modes.kfs\"",
      "kestrum: modes.kfs: kills to win of mode \"Defense\" is 0; it must be more than 0\n"},

@@ -20,7 +20,7 @@ std::string man_page(const std::string& program) {
 
 std::string run_option(const std::string& program, const std::string& option) {
     const RunResult run =
-        run_command("'" + (fs::path(KORVANE_BUILD_DIR) / program).string() + "' " + option);
+        run_command('\'' + (fs::path(KORVANE_BUILD_DIR) / program).string() + "' " + option);
     EXPECT_EQ(run.status, 0) << program << " " << option;
     return run.out;
 }
@@ -30,7 +30,8 @@ std::string in_roff(const std::string& option) {
     return std::regex_replace(option, std::regex("-"), "\\-");
 }
 
-// A tagged paragraph whose tag is the option, with or without its argument.
+// A tagged paragraph whose tag is the option, with or without its argument, or its short form
+// and then the option (".BR \-h ", " \-\-help").
 bool describes(const std::string& page, const std::string& option) {
     for (const char* macro : {".B ", ".BI ", ".BR "}) {
         for (const char* after : {" ", "\n"}) {
@@ -39,12 +40,14 @@ bool describes(const std::string& page, const std::string& option) {
             }
         }
     }
-    return false;
+    return page.find(".TP\n.BR " + option + " \", \" ") != std::string::npos ||
+           page.find(" \", \" " + option + "\n") != std::string::npos;
 }
 
+// The long options the help names, and the short ones ("-h, --help").
 std::set<std::string> options_in(const std::string& help) {
     std::set<std::string> options;
-    const std::regex option("--[a-z-]+");
+    const std::regex option("--[a-z-]+|-[a-zA-Z](?=,)");
     for (auto it = std::sregex_iterator(help.begin(), help.end(), option);
          it != std::sregex_iterator(); ++it) {
         options.insert(it->str());
@@ -58,7 +61,7 @@ TEST(ManPages, EachListsEveryOptionOfItsProgramAndItsVersion) {
         const std::string page = man_page(program);
         ASSERT_FALSE(page.empty());
         const std::set<std::string> options = options_in(run_option(program, "--help"));
-        ASSERT_GE(options.size(), 10u) << "the help names the window and headless options";
+        ASSERT_GE(options.size(), 11u) << "the help names the window and headless options";
         for (const std::string& option : options) {
             EXPECT_TRUE(describes(page, in_roff(option))) << option;
         }

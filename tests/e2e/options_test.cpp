@@ -1,6 +1,7 @@
 // The built programs' command line, script faults, the stalled wait, the headless clock and
 // sound log, and where kestrum finds its data, seen from outside.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,36 +20,49 @@ std::string program_path(const std::string& program) {
 }
 
 std::string quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
+    return '\'' + path.string() + '\'';
 }
 
 const char* const programs[] = {"kestrum", "logo"};
 
-const std::string usage_tail =
-    " [--headless] [--script FILE] [--sound-log FILE] [--data DIR] [--scale N] [--fullscreen] "
-    "[--square-pixels] [--fps N] [--help] [--version]\n";
+// logo reads no files, so it has no --data.
+std::string usage_tail(const std::string& program) {
+    return std::string(" [--headless] [--script FILE] [--sound-log FILE]") +
+           (program == "kestrum" ? " [--data DIR]" : "") +
+           " [--record FILE] [--scale N] [--fullscreen] [--square-pixels] [--fps N]"
+           " [--scaling MODE] [--volume N] [--mute] [--raw-screenshots] [-h|--help]"
+           " [-V|--version]\n";
+}
 
 TEST(Options, VersionNamesTheProgramAndTheProjectVersion) {
     for (const std::string program : programs) {
-        const RunResult run = run_command(program_path(program) + " --version");
-        EXPECT_EQ(run.status, 0) << program;
-        EXPECT_EQ(run.out, program + " 1.0.0\n");
-        EXPECT_EQ(run.err, "");
+        for (const char* option : {" --version", " -V", " --version --"}) {
+            const RunResult run = run_command(program_path(program) + option);
+            EXPECT_EQ(run.status, 0) << program << option;
+            EXPECT_EQ(run.out, program + " 1.0.0\n");
+            EXPECT_EQ(run.err, "");
+        }
     }
 }
 
 TEST(Options, HelpShowsTheSummaryUsageAndEveryOption) {
     for (const std::string program : programs) {
-        const RunResult run = run_command(program_path(program) + " --help");
-        EXPECT_EQ(run.status, 0) << program;
-        EXPECT_TRUE(run.out.starts_with(program + ": ")) << run.out;
-        EXPECT_NE(run.out.find("usage: " + program + usage_tail), std::string::npos) << run.out;
-        for (const char* option : {"--headless", "--script FILE", "--sound-log FILE", "--data DIR",
-                                   "--scale N", "--fullscreen", "--square-pixels", "--fps N"}) {
-            EXPECT_NE(run.out.find("\n  " + std::string(option) + " "), std::string::npos)
-                << option;
+        for (const char* option : {" --help", " -h"}) {
+            const RunResult run = run_command(program_path(program) + option);
+            EXPECT_EQ(run.status, 0) << program << option;
+            EXPECT_TRUE(run.out.starts_with(program + ": ")) << run.out;
+            EXPECT_NE(run.out.find("usage: " + program + usage_tail(program)), std::string::npos)
+                << run.out;
+            for (const char* shown :
+                 {"--headless", "--script FILE", "--sound-log FILE", "--record FILE", "--scale N",
+                  "--fullscreen", "--square-pixels", "--fps N", "--scaling MODE", "--volume N",
+                  "--mute", "--raw-screenshots", "-h, --help", "-V, --version"}) {
+                EXPECT_NE(run.out.find("\n  " + std::string(shown) + " "), std::string::npos)
+                    << shown;
+            }
+            EXPECT_EQ(run.out.find("--data") != std::string::npos, program == "kestrum");
+            EXPECT_EQ(run.err, "");
         }
-        EXPECT_EQ(run.err, "");
     }
 }
 
@@ -59,9 +73,17 @@ struct BadCommandLine {
 
 const BadCommandLine bad_command_lines[] = {
     {"--bogus", "unknown option '--bogus'"},
-    {"-h", "unknown option '-h'"},
-    {"extra", "unknown option 'extra'"},
+    {"-x", "unknown option '-x'"},
+    {"-hV", "unknown option '-hV'"},
+    {"--hel", "unknown option '--hel'"},
+    {"--full", "unknown option '--full'"},
+    {"---help", "unknown option '---help'"},
+    {"extra", "unexpected argument 'extra'"},
+    {"-", "unexpected argument '-'"},
+    {"-- --help", "unexpected argument '--help'"},
+    {"--headless -- extra", "unexpected argument 'extra'"},
     {"--headless=yes", "--headless takes no value"},
+    {"-h=1", "-h takes no value"},
     {"--scale", "--scale needs a value N"},
     {"--scale 0", "bad value '0' for --scale (1 to 16)"},
     {"--scale 17", "bad value '17' for --scale (1 to 16)"},
@@ -69,10 +91,16 @@ const BadCommandLine bad_command_lines[] = {
     {"--fps -1", "bad value '-1' for --fps (0 to 1000)"},
     {"--fps 1001", "bad value '1001' for --fps (0 to 1000)"},
     {"--fps 30.5", "bad value '30.5' for --fps (0 to 1000)"},
+    {"--scaling smooth", "bad value 'smooth' for --scaling (sharp, nearest, integer)"},
+    {"--scaling=", "bad value '' for --scaling (sharp, nearest, integer)"},
+    {"--volume 101", "bad value '101' for --volume (0 to 100)"},
+    {"--volume -1", "bad value '-1' for --volume (0 to 100)"},
+    {"--mute=yes", "--mute takes no value"},
     {"--script", "--script needs a value FILE"},
-    {"--data=", "--data needs a non-empty value"},
-    {"--headless --script /no/such/script.txt",
-     "cannot read the script /no/such/script.txt: No such file or directory"},
+    {"--script=", "--script needs a non-empty value"},
+    {"--headless --script /no/such/script.txt", "/no/such/script.txt: No such file or directory"},
+    {"--headless --script /", "/: a folder, not a script"},
+    {"--headless --script /dev/zero", "/dev/zero: not a regular file"},
     {"--headless --sound-log /no/such/folder/sound.log",
      "cannot open the sound log /no/such/folder/sound.log: No such file or directory"},
 };
@@ -82,7 +110,8 @@ TEST(Options, BadCommandLinesGiveAMessageAndTheUsageLineWithStatusTwo) {
         for (const BadCommandLine& bad : bad_command_lines) {
             const RunResult run = run_command(program_path(program) + " " + bad.arguments);
             EXPECT_EQ(run.status, 2) << program << " " << bad.arguments;
-            EXPECT_EQ(run.err, program + ": " + bad.message + "\nusage: " + program + usage_tail)
+            EXPECT_EQ(run.err,
+                      program + ": " + bad.message + "\nusage: " + program + usage_tail(program))
                 << bad.arguments;
             EXPECT_EQ(run.out, "");
         }
@@ -90,8 +119,50 @@ TEST(Options, BadCommandLinesGiveAMessageAndTheUsageLineWithStatusTwo) {
 }
 
 TEST(Options, ValuesMayFollowOrBeJoinedWithEquals) {
-    const RunResult run = run_headless("kestrum", "quit\n", {"--fps=0", "--scale", "2"});
+    const RunResult run =
+        run_headless("kestrum", "quit\n",
+                     {"--fps=0", "--scale", "2", "--scaling=integer", "--volume", "0", "--mute",
+                      "--raw-screenshots", "--"});
     EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// Only the game reads data files: the intro refuses the option, the game checks the folder.
+TEST(Options, DataOptionsThatCannotServeStopTheProgramBeforeAnyWindow) {
+    const RunResult logo = run_command(program_path("logo") + " --data /tmp");
+    EXPECT_EQ(logo.status, 2);
+    EXPECT_EQ(logo.err, "logo: --data does nothing for logo, which reads no files\nusage: logo" +
+                            usage_tail("logo"));
+
+    const fs::path file = test_folder() / "plain-file";
+    std::ofstream(file) << "x\n";
+    const fs::path locked = test_folder() / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::none);
+    struct Case {
+        std::string arguments, folder, reason;
+    };
+    std::vector<Case> cases = {
+        {"--data /no/such/dir", "/no/such/dir", "No such file or directory"},
+        {"--data=" + quoted(file), file.string(), "Not a directory"},
+        {"--data=", "", ""},
+    };
+    // The superuser reads any folder, so a locked one is no fault for it.
+    if (geteuid() != 0)
+        cases.push_back({"--data " + quoted(locked), locked.string(), "Permission denied"});
+    for (const Case& c : cases) {
+        // Without a display a window could not open: the refusal has to come first.
+        const RunResult run = run_command("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                          program_path("kestrum") + " " + c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        if (c.folder.empty()) {
+            EXPECT_TRUE(run.err.starts_with("kestrum: --data needs a non-empty value\n"))
+                << run.err;
+        } else {
+            EXPECT_EQ(run.err, "kestrum: " + c.folder + ": " + c.reason + "\n") << c.arguments;
+        }
+        EXPECT_EQ(run.out, "");
+    }
+    fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST(Script, ABadLineStopsTheProgramBeforeItStarts) {
@@ -117,8 +188,28 @@ TEST(Script, QuitEndsAtOnceWithStatusZero) {
 TEST(Script, AShotThatCannotBeWrittenFailsNamingTheLine) {
     const RunResult run = run_headless("kestrum", "polls 1\nshot no/such/folder/a.png\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.starts_with("script:2: cannot save the shot no/such/folder/a.png: "))
+    EXPECT_TRUE(run.err.starts_with("script:2: cannot create no/such/folder/a.png: No such file or directory"))
         << run.err;
+}
+
+TEST(Script, AScriptLargerThanSixteenMebibytesIsRefused) {
+    const fs::path script = test_folder() / "huge.txt";
+    {
+        std::ofstream out(script, std::ios::binary);
+        const std::string line = "polls 1\n";
+        for (std::size_t size = 0; size <= 16 * 1024 * 1024; size += line.size()) out << line;
+    }
+    const RunResult run = run_command(program_path("kestrum") + " --headless --script " +
+                                      quoted(script));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.starts_with("kestrum: " + script.string() +
+                                    ": larger than 16 MiB; not a script\n"))
+        << run.err;
+    fs::resize_file(script, 16 * 1024 * 1024);
+    EXPECT_EQ(run_command(program_path("kestrum") + " --headless --script " + quoted(script))
+                  .status,
+              0)
+        << "a script of 16 MiB is taken";
 }
 
 RunResult run_fixture(const std::string& body, const std::string& script,
@@ -240,14 +331,39 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
     for (const char* file :
          {"bin/kestrum", "bin/logo", "share/korvane/modes.kfs", "share/korvane/options.kfs",
           "share/korvane/escenari.kfs", "share/korvane/vehic.kfs",
-          "share/applications/korvane.desktop", "share/icons/hicolor/16x16/apps/korvane.png",
+          "share/applications/org.korvane.Korvane.desktop",
+          "share/metainfo/org.korvane.Korvane.metainfo.xml",
+          "share/icons/hicolor/16x16/apps/korvane.png",
           "share/icons/hicolor/48x48/apps/korvane.png",
-          "share/icons/hicolor/256x256/apps/korvane.png"}) {
+          "share/icons/hicolor/256x256/apps/korvane.png", "share/man/man6/kestrum.6",
+          "share/man/man6/logo.6", "share/doc/korvane/LICENSE",
+          "share/doc/korvane/FONT-LICENSE.txt"}) {
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
     }
-    const std::string entry = read_text_file(prefix / "share/applications/korvane.desktop");
-    EXPECT_NE(entry.find("\nExec=kestrum\n"), std::string::npos) << entry;
-    EXPECT_NE(entry.find("\nIcon=korvane\n"), std::string::npos) << entry;
+    const std::string entry =
+        read_text_file(prefix / "share/applications/org.korvane.Korvane.desktop");
+    for (const char* line :
+         {"\nExec=kestrum\n", "\nIcon=korvane\n", "\nStartupWMClass=org.korvane.Korvane\n"}) {
+        EXPECT_NE(entry.find(line), std::string::npos) << line << entry;
+    }
+    const std::string metainfo =
+        read_text_file(prefix / "share/metainfo/org.korvane.Korvane.metainfo.xml");
+    for (const char* part :
+         {"<id>org.korvane.Korvane</id>", "<project_license>MIT AND OFL-1.1</project_license>",
+          "<launchable type=\"desktop-id\">org.korvane.Korvane.desktop</launchable>",
+          "<release version=\"1.0.0\" date=\"2026-12-22\">", "/docs/shots/title.png</image>"}) {
+        EXPECT_NE(metainfo.find(part), std::string::npos) << part;
+    }
+    // What desktops and software centres check them with (desktop-file-utils, appstream).
+    const RunResult desktop_valid =
+        run_command("desktop-file-validate " +
+                    quoted(prefix / "share/applications/org.korvane.Korvane.desktop"));
+    EXPECT_EQ(desktop_valid.status, 0) << desktop_valid.out << desktop_valid.err;
+    EXPECT_EQ(desktop_valid.out, "");
+    const RunResult metainfo_valid =
+        run_command("appstreamcli validate --no-net " +
+                    quoted(prefix / "share/metainfo/org.korvane.Korvane.metainfo.xml"));
+    EXPECT_EQ(metainfo_valid.status, 0) << metainfo_valid.out << metainfo_valid.err;
 
     // Staged away from its prefix, the installed game finds its data through XDG_DATA_DIRS.
     const fs::path empty = test_folder() / "empty";
@@ -260,6 +376,16 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
                     quoted(prefix / "bin/kestrum") + " --headless --script " + quoted(script));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
+}
+
+// A cross build installs the icons kept in data/icons: they are the ones the game draws.
+TEST(Install, TheKeptIconsAreTheDrawnOnes) {
+    for (const char* size : {"16x16", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
+        const fs::path name = fs::path(size) / "apps/korvane.png";
+        EXPECT_EQ(read_text_file(fs::path(KORVANE_SOURCE_DIR) / "data/icons" / name),
+                  read_text_file(fs::path(KORVANE_BUILD_DIR) / "icons" / name))
+            << size << ": run make_icon data/icons after changing the icon";
+    }
 }
 
 }  // namespace

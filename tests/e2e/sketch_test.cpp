@@ -21,7 +21,8 @@ const fs::path golden_folder = fs::path(KORVANE_SOURCE_DIR) / "tests" / "golden"
 // Writes the sketch into the test's folder, emptied of earlier shots, and runs it there.
 RunResult run_sketch(const std::string& text) {
     for (const fs::directory_entry& entry : fs::directory_iterator(testing::test_folder())) {
-        if (entry.path().extension() == ".png") fs::remove(entry.path());
+        const fs::path extension = entry.path().extension();
+        if (extension == ".png" || extension == ".txt") fs::remove(entry.path());
     }
     std::ofstream(testing::test_folder() / "test.sketch", std::ios::binary) << text;
     return testing::run_headless("sketch", "", {"test.sketch"});

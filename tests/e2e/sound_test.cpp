@@ -1,6 +1,7 @@
 // The speaker through SDL's disk audio driver: an 800 Hz tone of 2 ticks is about 110 ms of
-// square wave at the timer's 800 Hz, a 30000 Hz tone the same length of silence, and no device
-// at all keeps the same timing.
+// square wave at the timer's 800 Hz, a 30000 Hz tone the same length of silence, tones follow one
+// another to the sample, the last plays out whole before the program ends, and no device at all
+// keeps the same timing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -61,10 +62,29 @@ float peak(const std::vector<float>& s, std::size_t first, std::size_t last) {
     return p;
 }
 
-std::string fixture_command(const std::string& audio) {
+std::string fixture_command(const std::string& audio, const std::string& body = "tones",
+                            const std::string& options = "") {
     return "cd '" + test_folder().string() + "' && SDL_VIDEODRIVER=dummy " + audio +
-           " KORVANE_FIXTURE=tones '" + (fs::path(KORVANE_BUILD_DIR) / "program_fixture").string() +
-           "' --scale 1";
+           " KORVANE_FIXTURE=" + body + " '" +
+           (fs::path(KORVANE_BUILD_DIR) / "program_fixture").string() + "' --scale 1 " + options;
+}
+
+// The samples the fixture's body sent to the speaker.
+std::vector<float> recorded(const std::string& body, const std::string& options = "") {
+    const fs::path raw = test_folder() / (body + ".raw");
+    fs::remove(raw);
+    const RunResult run = run_command(fixture_command(
+        "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw.string() + "'", body, options));
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string bytes = read_text_file(raw);
+    std::vector<float> s(bytes.size() / sizeof(float));
+    std::memcpy(s.data(), bytes.data(), s.size() * sizeof(float));
+    return s;
+}
+
+// A tone's length in samples, as the speaker rounds it.
+std::size_t samples_of(double ticks) {
+    return static_cast<std::size_t>(std::llround(ticks / 18.2 * rate));
 }
 
 TEST(Sound, TonesComeOutAsSquareWavesOfTheTimersFrequencyAndLength) {
@@ -100,9 +120,60 @@ TEST(Sound, TonesComeOutAsSquareWavesOfTheTimersFrequencyAndLength) {
         EXPECT_LT(peak(s, t.first, t.first + 24), level * 0.5f) << i << ": still ramping at 0.5 ms";
         EXPECT_EQ(peak(s, t.first + 120, t.first + 240), level) << i << ": full level by 2.5 ms";
     }
-    const double silence_ms = (tones[1].first - tones[0].last - 1) * 1000 / rate;
-    EXPECT_GE(silence_ms, 2 / 18.2 * 1000 - 1) << "the silent tone lasts as long as its ticks";
-    EXPECT_LE(silence_ms, 2 / 18.2 * 1000 + 40) << "and not much more";
+    // The square wave's first sample is 0 (it starts on its jump), so the second tone's first
+    // sounding sample is one after its start.
+    EXPECT_EQ(tones[1].first - tones[0].first, 2 * samples_of(2))
+        << "the silent tone lasts its ticks to the sample, and the tones follow it at once";
+}
+
+TEST(Sound, TheChimesTwoNotesJoinWithoutAGapAndPlayOutWholeAtTheEnd) {
+    // The fixture plays 800 Hz for 2 ticks and 1200 Hz for 1.5, and ends at once.
+    const std::vector<float> s = recorded("chime");
+    const std::vector<Stretch> tones = sounding(s);
+    ASSERT_EQ(tones.size(), 1u) << "one sound, the two notes joined";
+    const Stretch& t = tones[0];
+    const std::size_t second = t.first - 1 + samples_of(2);
+    EXPECT_EQ(t.last + 1 - (t.first - 1), samples_of(2) + samples_of(1.5))
+        << "3.5 ticks to the sample, the last note whole";
+    EXPECT_NEAR(frequency(s, {t.first, second - 1}), 1193180.0 / 1491, 1.0);
+    EXPECT_NEAR(frequency(s, {second, t.last}), 1193180.0 / 994, 1.0);
+    const float level = peak(s, t.first, t.last);
+    EXPECT_EQ(peak(s, second - 48, second + 47), level) << "full level across the join";
+    EXPECT_LT(std::abs(s[t.last]), 0.02f * level / 0.2f) << "the end ramps to silence, uncut";
+    EXPECT_GE(s.size(), t.last + 256) << "the device went on after the last sample";
+}
+
+TEST(Sound, TwentyExplosionsLastFortyTicksToTheMillisecond) {
+    // A marker tone of one tick, twenty silent tones of two with drawing between them, a marker.
+    const std::vector<float> s = recorded("explosions");
+    const std::vector<Stretch> tones = sounding(s);
+    ASSERT_EQ(tones.size(), 2u);
+    const double seconds = static_cast<double>(tones[1].first - 1 - samples_of(1) -
+                                               (tones[0].first - 1)) /
+                           rate;
+    EXPECT_NEAR(seconds, 20 * 2 / 18.2, 0.001);
+}
+
+TEST(Sound, VolumeScalesTheLevelAndMuteOpensNoDevice) {
+    const std::vector<float> full = recorded("chime");
+    const std::vector<float> half = recorded("chime", "--volume 50");
+    const std::vector<float> none = recorded("chime", "--volume 0");
+    const float level = peak(full, 0, full.size() - 1);
+    EXPECT_NEAR(peak(half, 0, half.size() - 1), level / 2, 1e-6);
+    EXPECT_FALSE(none.empty()) << "the device is open";
+    EXPECT_EQ(peak(none, 0, none.size() - 1), 0.0f);
+
+    const fs::path raw = test_folder() / "muted.raw";
+    fs::remove(raw);
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult run = run_command(fixture_command(
+        "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw.string() + "'", "chime", "--mute"));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(fs::exists(raw)) << "muted, the audio device is never opened";
+    EXPECT_EQ(run.err.find("no sound"), std::string::npos) << run.err;
+    EXPECT_GE(seconds, 3.5 / 18.2) << "the tones still take their time";
 }
 
 TEST(Sound, WithoutAnAudioDeviceTheGameRunsSilentlyWithTheSameTiming) {

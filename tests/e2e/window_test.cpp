@@ -14,13 +14,15 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/scaling.h"
+#include "platform/sdl/sharp_scaler.h"
 #include "support/png_image.h"
 #include "support/programs.h"
+#include "support/sharp_reference.h"
 
 extern char** environ;
 
@@ -121,7 +123,7 @@ class XServer {
         for (int i = 0; i < 400 && server_->running(); ++i) {
             const std::string text = read_text_file(named);
             if (!text.empty() && text.back() == '\n') {
-                display_ = ":" + text.substr(0, text.size() - 1);
+                display_ = ':' + text.substr(0, text.size() - 1);
                 return;
             }
             std::this_thread::sleep_for(25ms);
@@ -195,28 +197,33 @@ class Window : public ::testing::Test {
         }
         return differing;
     }
+    // Pixels further apart than the rounding of the scaler's 256ths can take them.
     static int differences(const PngImage& a, const PngImage& b) {
         if (a.width != b.width || a.height != b.height) return -1;
         int count = 0;
-        for (std::size_t i = 0; i < a.rgb.size(); ++i) count += a.rgb[i] != b.rgb[i];
+        for (std::size_t i = 0; i < a.rgb.size(); ++i) {
+            count += channel_difference(a.rgb[i], b.rgb[i]) > 3;
+        }
         return count;
     }
 
     std::optional<XServer> x_;
 };
 
-// The headless shot put through the window's own letterbox and nearest-neighbour scaling.
-PngImage scaled(const PngImage& shot, int width, int height, bool square_pixels) {
+// The headless shot letterboxed as the window does it and scaled by the plain area mean.
+PngImage scaled(const PngImage& shot, int width, int height, bool square_pixels,
+                ScalingMode mode = ScalingMode::sharp) {
     PngImage out;
     out.width = width;
     out.height = height;
     out.rgb.assign(static_cast<std::size_t>(width) * height, 0);
-    const Viewport v = letterbox(width, height, square_pixels);
+    const Viewport v = picture_viewport(width, height, square_pixels, mode);
+    const std::vector<std::uint32_t> picture =
+        area_scaled(shot.rgb, shot.width, shot.height, v.width, v.height);
     for (int y = 0; y < v.height; ++y) {
-        const int sy = source_pixel(y, v.height, shot.height);
         for (int x = 0; x < v.width; ++x) {
-            const int sx = source_pixel(x, v.width, shot.width);
-            out.rgb[(v.y + y) * width + v.x + x] = shot.rgb[sy * shot.width + sx];
+            if (v.x + x < 0 || v.x + x >= width || v.y + y < 0 || v.y + y >= height) continue;
+            out.rgb[(v.y + y) * width + v.x + x] = picture[y * v.width + x];
         }
     }
     return out;
@@ -234,6 +241,7 @@ struct WindowCase {
     int width, height;  // the window's size in pixels
     bool resize = false;
     bool square_pixels = false;
+    ScalingMode mode = ScalingMode::sharp;
 };
 
 const WindowCase window_cases[] = {
@@ -242,6 +250,9 @@ const WindowCase window_cases[] = {
     {"resized wide: bars left and right", {"--scale", "1"}, 900, 500, true},
     {"resized tall: bars above and below", {"--scale", "1"}, 500, 611, true},
     {"three times", {"--scale", "3"}, 1920, 1440},
+    {"resized narrower than the page", {"--scale", "1"}, 900, 400, true},
+    {"whole multiples only, centred", {"--scale", "2", "--scaling", "integer"}, 1400, 1000, true,
+     false, ScalingMode::integer},
 };
 
 TEST_F(Window, ShowsTheHeadlessPictureScaledPixelForPixel) {
@@ -256,7 +267,7 @@ TEST_F(Window, ShowsTheHeadlessPictureScaledPixelForPixel) {
                   std::to_string(c.height));
         }
         keys(id, "space");
-        const PngImage expected = scaled(shot, c.width, c.height, c.square_pixels);
+        const PngImage expected = scaled(shot, c.width, c.height, c.square_pixels, c.mode);
         EXPECT_EQ(pixels_differing_after_waiting(id, expected), 0) << c.name;
         keys(id, "e");
         keys_ending_the_program(id, "space");
@@ -264,31 +275,119 @@ TEST_F(Window, ShowsTheHeadlessPictureScaledPixelForPixel) {
     }
 }
 
-TEST_F(Window, AltSSavesTheShownPictureAndNamesIt) {
+// The window's size as the X server has it, "WIDTHxHEIGHT+X+Y".
+std::string geometry_of(const XServer& x, const std::string& id) {
+    const RunResult run = x.x("xdotool getwindowgeometry --shell " + id);
+    std::map<std::string, std::string> values;
+    std::size_t at = 0;
+    while (at < run.out.size()) {
+        const std::size_t end = run.out.find('\n', at);
+        const std::string line = run.out.substr(at, end - at);
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+        at = end == std::string::npos ? run.out.size() : end + 1;
+    }
+    return values["WIDTH"] + "x" + values["HEIGHT"] + "+" + values["X"] + "+" + values["Y"];
+}
+
+TEST_F(Window, FullScreenWithoutAWindowManagerFillsTheScreenBothWays) {
+    // The test's X server runs no window manager; its screen is 2048x1536, where the window
+    // opens at three times 640x480.
     const PngImage shot = headless_menu();
-    auto game = start("kestrum", {"--scale", "1"});
+    auto game = start("kestrum", {"--fullscreen"});
     const std::string id = window("Korvane");
     ASSERT_FALSE(id.empty()) << game->err();
     keys(id, "space");
-    ASSERT_EQ(pixels_differing_after_waiting(id, scaled(shot, 640, 480, false)), 0);
-    keys(id, "alt+s");
-    std::string err;
-    for (int i = 0; i < 100 && err.find(".png") == std::string::npos; ++i) {
-        std::this_thread::sleep_for(20ms);
-        err = game->err();
+    struct Step {
+        const char* keys;  // pressed before the step's look
+        const char* geometry;
+    };
+    for (const Step& step : {Step{"", "2048x1536+0+0"}, Step{"alt+Return", "1920x1440+64+48"},
+                             Step{"alt+Return", "2048x1536+0+0"}}) {
+        if (*step.keys != 0) keys(id, step.keys);
+        std::string geometry;
+        for (int i = 0; i < 50 && geometry != step.geometry; ++i) {
+            std::this_thread::sleep_for(50ms);
+            geometry = geometry_of(*x_, id);
+        }
+        EXPECT_EQ(geometry, step.geometry) << step.keys;
+        const int width = std::stoi(step.geometry);
+        const int height = std::stoi(std::string(step.geometry).substr(5));
+        EXPECT_EQ(pixels_differing_after_waiting(id, scaled(shot, width, height, false)), 0)
+            << step.geometry << ": laid out for the size it has";
     }
-    const std::string said = "kestrum: screenshot saved as ";
-    const std::size_t at = err.find(said);
-    ASSERT_NE(at, std::string::npos) << err;
-    const std::size_t end = err.find('\n', at);
-    const std::string name = err.substr(at + said.size(), end - at - said.size());
-    EXPECT_TRUE(name.starts_with("./kestrum-")) << "no pictures folder: the current one";
-    const PngImage saved = load_png(test_folder() / name);
-    EXPECT_EQ(differences(saved, shot), 0) << name << ": the same picture as the headless shot";
-    EXPECT_TRUE(fs::exists(test_folder() / fs::path(name).replace_extension(".txt")))
-        << "the menu is text: its cells are saved beside the picture";
     keys_ending_the_program(id, "ctrl+Pause");
-    EXPECT_EQ(game->wait_for(5s), 0) << "Ctrl+Break ends the program\n" << game->err();
+    EXPECT_EQ(game->wait_for(5s), 0) << game->err();
+}
+
+TEST_F(Window, AScaleTooLargeForTheDesktopIsReducedWithANote) {
+    auto game = start("kestrum", {"--scale", "16"});
+    const std::string id = window("Korvane");
+    ASSERT_FALSE(id.empty()) << game->err();
+    EXPECT_EQ(geometry_of(*x_, id).substr(0, 9), "1920x1440");
+    EXPECT_NE(game->err().find("kestrum: --scale 16 does not fit the 2048x1536 desktop; using "
+                               "--scale 3\n"),
+              std::string::npos)
+        << game->err();
+    keys_ending_the_program(id, "ctrl+Pause");
+    EXPECT_EQ(game->wait_for(5s), 0) << game->err();
+}
+
+TEST_F(Window, OnePresentForEachShownFrameAndNoneForTheHiddenPage) {
+    // The fixture shows 60 frames that change a band of the picture, each drawn in steps with
+    // polls between them, then 30 frames that change nothing on screen.
+    const fs::path count = test_folder() / "presents.txt";
+    auto fixture = start("program_fixture", {"--scale", "1", "--fps", "0"},
+                         {{"KORVANE_FIXTURE", "hidden_frames"},
+                          {"KORVANE_PRESENT_COUNT", count.string()}});
+    ASSERT_EQ(fixture->wait_for(10s), 0) << fixture->err();
+    long presents = 0, rows = 0;
+    std::istringstream(read_text_file(count)) >> presents >> rows;
+    // Besides the frames: the first picture, and the window's first expose.
+    EXPECT_GE(presents, 60);
+    EXPECT_LE(presents, 62);
+    // A frame changes 20 of 350 page rows, 28 or 29 of the window's 480.
+    EXPECT_LE(rows, 2 * 480 + 60 * 29) << "only the changed rows are handed over";
+}
+
+TEST_F(Window, AltSSavesThePictureAsSeenOrTheRawPageAndNamesIt) {
+    const PngImage shot = headless_menu();
+    for (const bool raw : {false, true}) {
+        std::vector<std::string> args = {"--scale", "2"};
+        if (raw) args.push_back("--raw-screenshots");
+        auto game = start("kestrum", args);
+        const std::string id = window("Korvane");
+        ASSERT_FALSE(id.empty()) << game->err();
+        keys(id, "space");
+        ASSERT_EQ(pixels_differing_after_waiting(id, scaled(shot, 1280, 960, false)), 0);
+        const PngImage seen = capture(id, "seen.png");
+        keys(id, "alt+s");
+        std::string err;
+        for (int i = 0; i < 100 && err.find(".png") == std::string::npos; ++i) {
+            std::this_thread::sleep_for(20ms);
+            err = game->err();
+        }
+        const std::string said = "kestrum: screenshot saved as ";
+        const std::size_t at = err.find(said);
+        ASSERT_NE(at, std::string::npos) << err;
+        const std::size_t end = err.find('\n', at);
+        const std::string name = err.substr(at + said.size(), end - at - said.size());
+        EXPECT_TRUE(name.starts_with("./kestrum-")) << "no pictures folder: the current one";
+        const PngImage saved = load_png(test_folder() / name);
+        if (raw) {
+            EXPECT_EQ(differences(saved, shot), 0) << name << ": the headless shot's page";
+        } else {
+            ASSERT_EQ(saved.width, 1280);
+            ASSERT_EQ(saved.height, 960);
+            EXPECT_EQ(saved.rgb, seen.rgb) << name << ": the very pixels of the window";
+        }
+        const fs::path text = test_folder() / fs::path(name).replace_extension(".txt");
+        EXPECT_TRUE(fs::exists(text)) << "the menu is text: its cells are saved beside the picture";
+        fs::remove(test_folder() / name);
+        fs::remove(text);
+        keys_ending_the_program(id, "ctrl+Pause");
+        EXPECT_EQ(game->wait_for(5s), 0) << "Ctrl+Break ends the program\n" << game->err();
+    }
 }
 
 TEST_F(Window, ClosingEndsAtOnceWithStatusZeroFromAnyWait) {
@@ -358,6 +457,24 @@ TEST_F(Window, FramesArePacedAtTheChosenRate) {
         EXPECT_GE(seconds, pace.low) << "--fps " << pace.fps;
         EXPECT_LE(seconds, pace.high) << "--fps " << pace.fps;
     }
+}
+
+// Desktops tie the window to the launcher by its class and show its icon: the desktop icon's
+// 64x64 picture.
+TEST_F(Window, CarriesTheApplicationIdAsItsClassAndTheGamesIcon) {
+    if (!have_tool("xprop")) GTEST_SKIP() << "xprop is not installed";
+    auto game = start("kestrum", {"--scale", "1"});
+    const std::string id = window("Korvane");
+    ASSERT_FALSE(id.empty()) << game->err();
+    EXPECT_EQ(x_->x("xprop -id " + id + " WM_CLASS").out,
+              "WM_CLASS(STRING) = \"org.korvane.Korvane\", \"org.korvane.Korvane\"\n");
+    const std::string icon = x_->x("xprop -id " + id + " _NET_WM_ICON").out;
+    EXPECT_TRUE(icon.starts_with("_NET_WM_ICON(CARDINAL) = \tIcon (64 x 64):"))
+        << icon.substr(0, 80);
+    keys(id, "space");
+    keys(id, "e");
+    keys_ending_the_program(id, "space");
+    EXPECT_EQ(game->wait_for(5s), 0) << game->err();
 }
 
 }  // namespace

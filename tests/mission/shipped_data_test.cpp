@@ -8,7 +8,10 @@
 #include <iterator>
 #include <set>
 
+#include "mission/frame.h"
+#include "mission/instruments.h"
 #include "mission/setup.h"
+#include "mission/shots.h"
 #include "platform/platform.h"
 #include "support/test_backend.h"
 
@@ -91,6 +94,25 @@ TEST_F(ShippedData, ModesDifferInTheirWorlds) {
     EXPECT_TRUE(attackers.count(0)) << "a mode without attackers";
 }
 
+// The game keeps single-precision progress: six kills of 200 / 6 leave 199.99998, a bar drawn
+// full and a mission still going. Every shipped mode must complete on the kill that fills it.
+TEST_F(ShippedData, EveryModeCompletesOnTheKillThatFillsTheBar) {
+    for (const char* mode : mode_names) {
+        SCOPED_TRACE(mode);
+        MissionState s = mission(mode);
+        const int kills = round_int(s.kills_to_win);
+        for (int kill = 1; kill <= kills; ++kill) {
+            replace_unit(s.unit_a, s);
+            fill_box(0, 0, 639, 349, 0);
+            draw_status_bars(s);
+            const bool bar_full = machine().display.pages[1][54 * page_width + 350] == 9;
+            const bool completed = end_check(s) == Outcome::completed;
+            EXPECT_EQ(bar_full, completed) << "kill " << kill << ", progress " << s.progress;
+            EXPECT_EQ(completed, kill == kills) << "kill " << kill << ", progress " << s.progress;
+        }
+    }
+}
+
 TEST_F(ShippedData, EveryPictureStartsWithItsOwnColour) {
     const MissionState s = mission("Defense");
     for (std::size_t i = 1; i < s.vehicle_lines.size(); ++i) {
@@ -154,7 +176,9 @@ TEST_F(ShippedData, StagePicturesStayLowOnTheHorizon) {
         SCOPED_TRACE("stage " + std::to_string(round_int(stage)));
         EXPECT_GT(e.painted, 200);
         EXPECT_LT(e.painted, 640 * 90) << "a fill flooded the sky";
-        EXPECT_GE(e.top, 100) << "the radar and the bars keep the sky above clear";
+        // Past the left edge the anchor reads as a move from the pen, which the sun leaves at
+        // least 130 pixels down: a picture taller than 128 pixels would poke up from the sea.
+        EXPECT_GE(e.top, 249 - 128) << "no taller than the sun's lift leaves hidden";
         EXPECT_LE(e.bottom, 249);
         EXPECT_GE(e.left, 40);
         EXPECT_LE(e.right, 600);

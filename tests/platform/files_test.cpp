@@ -1,11 +1,13 @@
 // Reading the data files: whole lines, numbers in their several layouts, and the two fatal ends.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -176,13 +178,62 @@ using FilesDeathTest = Files;
 
 TEST_F(FilesDeathTest, MissingFileEndsTheProgram) {
     EXPECT_EXIT(open_text("modes.kfs"), ::testing::ExitedWithCode(1),
-                "^kestrum: modes\\.kfs: File not found\n$");
+                "^kestrum: modes\\.kfs: File not found \\(No such file or directory\\)\n$");
 }
 
-TEST_F(FilesDeathTest, AFolderIsNotAFile) {
-    fs::create_directories(folder_ / "vehic.kfs");
-    EXPECT_EXIT(open_text("vehic.kfs"), ::testing::ExitedWithCode(1),
-                "kestrum: vehic\\.kfs: File not found");
+// The screen says "File not found" for all of them; standard error adds the reason.
+TEST_F(FilesDeathTest, AFileThatCannotBeReadIsNotFoundForItsReason) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string name;  // the file opened
+        const char* reason;
+    };
+    const fs::path path = folder_ / "vehic.kfs";
+    const Case cases[] = {
+        {"a folder", [&] { fs::create_directories(path); }, "vehic.kfs", "Is a directory"},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "vehic.kfs",
+         "not a regular file"},
+        {"a dangling link", [&] { fs::create_symlink("nowhere", path); }, "vehic.kfs",
+         "No such file or directory"},
+        {"a link round in a loop", [&] { fs::create_symlink("vehic.kfs", path); }, "vehic.kfs",
+         "Too many levels of symbolic links"},
+        {"a file taken for a folder", [&] { write("options.kfs", "4 10\n"); },
+         "options.kfs/vehic.kfs", "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(path);
+        c.make();
+        std::string pattern;
+        for (char ch : c.name) pattern += ch == '.' ? std::string("\\.") : std::string(1, ch);
+        EXPECT_EXIT(open_text(c.name), ::testing::ExitedWithCode(1),
+                    "^kestrum: " + pattern + ": File not found \\(" + c.reason + "\\)\n$")
+            << c.what;
+    }
+}
+
+TEST_F(FilesDeathTest, AReadErrorCutsTheFileShortAndSaysSo) {
+    fs::create_symlink("/proc/self/mem", folder_ / "modes.kfs");
+    EXPECT_EXIT(
+        {
+            open_text("modes.kfs");
+            read_line();
+        },
+        ::testing::ExitedWithCode(1),
+        "^kestrum: modes\\.kfs: Input past end of file \\(Input/output error\\)\n$");
+}
+
+TEST_F(Files, AByteOrderMarkAtTheTopIsSkipped) {
+    write("modes.kfs", "\xEF\xBB\xBF" "Defense\r\n1\n\xEF\xBB\xBFx\n");
+    open_text("modes.kfs");
+    EXPECT_EQ(read_line(), "Defense");
+    EXPECT_EQ(read_number(), 1);
+    EXPECT_EQ(read_line(), "") << "the rest of the number's line";
+    EXPECT_EQ(read_line(), "\xEF\xBB\xBFx") << "only at the top of the file";
+    write("options.kfs", "\xEF\xBB\xBF" "4,10\n");
+    open_text("options.kfs");
+    EXPECT_EQ(read_number(), 4);
+    EXPECT_EQ(read_number(), 10);
 }
 
 TEST_F(FilesDeathTest, ReadingPastTheEndEndsTheProgram) {
@@ -217,7 +268,7 @@ TEST_F(FilesDeathTest, ReadingPastTheEndEndsTheProgram) {
 TEST_F(FilesDeathTest, TheFailureNamesTheProgramThatFailed) {
     machine().program_name = "logo";
     EXPECT_EXIT(open_text("options.kfs"), ::testing::ExitedWithCode(1),
-                "^logo: options\\.kfs: File not found\n$");
+                "^logo: options\\.kfs: File not found \\(No such file or directory\\)\n$");
     machine().program_name = "kestrum";
 }
 
@@ -278,7 +329,8 @@ class FailDeathTest : public Files {
 TEST_F(FailDeathTest, ShowsTheMessageThenHoldsItThenShutsDown) {
     locate(5, 1);
     EXPECT_EXIT(open_text("modes.kfs"), ::testing::ExitedWithCode(1),
-                "^kestrum: modes\\.kfs: File not found\nheld: File not found\nshut down\n$");
+                "^kestrum: modes\\.kfs: File not found \\(No such file or directory\\)\n"
+                "held: File not found\nshut down\n$");
 }
 
 TEST_F(FailDeathTest, InGraphicsTheMessageIsInTheForegroundColour) {

@@ -20,21 +20,21 @@ namespace {
 // Walks the major axis from the end with the smaller major coordinate; at step k the minor
 // coordinate is the start's plus k * d_minor / d_major rounded, halves away from the start. Only
 // the steps whose major coordinate is on the page are visited, so far ends cost nothing.
-void reference_line(std::vector<std::uint8_t>& page, long x1, long y1, long x2, long y2,
-                    std::uint8_t colour) {
-    const bool x_major = std::labs(x2 - x1) >= std::labs(y2 - y1);
-    long u1 = x_major ? x1 : y1, v1 = x_major ? y1 : x1;
-    long u2 = x_major ? x2 : y2, v2 = x_major ? y2 : x2;
+void reference_line(std::vector<std::uint8_t>& page, std::int64_t x1, std::int64_t y1,
+                    std::int64_t x2, std::int64_t y2, std::uint8_t colour) {
+    const bool x_major = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    std::int64_t u1 = x_major ? x1 : y1, v1 = x_major ? y1 : x1;
+    std::int64_t u2 = x_major ? x2 : y2, v2 = x_major ? y2 : x2;
     if (u1 > u2) {
         std::swap(u1, u2);
         std::swap(v1, v2);
     }
-    const long du = u2 - u1, dv = std::labs(v2 - v1), v_step = v2 >= v1 ? 1 : -1;
-    const long u_size = x_major ? page_width : page_height;
-    for (long k = std::max(0L, -u1); k <= std::min(du, u_size - 1 - u1); ++k) {
-        const long q = du == 0 ? 0 : (2 * k * dv + du) / (2 * du);
-        const long u = u1 + k, v = v1 + v_step * q;
-        const long x = x_major ? u : v, y = x_major ? v : u;
+    const std::int64_t du = u2 - u1, dv = std::abs(v2 - v1), v_step = v2 >= v1 ? 1 : -1;
+    const std::int64_t u_size = x_major ? page_width : page_height;
+    for (std::int64_t k = std::max(std::int64_t{0}, -u1); k <= std::min(du, u_size - 1 - u1); ++k) {
+        const std::int64_t q = du == 0 ? 0 : (2 * k * dv + du) / (2 * du);
+        const std::int64_t u = u1 + k, v = v1 + v_step * q;
+        const std::int64_t x = x_major ? u : v, y = x_major ? v : u;
         if (x >= 0 && x < page_width && y >= 0 && y < page_height) {
             page[y * page_width + x] = colour;
         }

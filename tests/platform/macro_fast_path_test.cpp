@@ -140,12 +140,12 @@ class PlainTurtle {
             sign = true;
             negative = text_[at_++] == '-';
         }
-        long v = 0;
+        std::int64_t v = 0;
         while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') {
             digits = true;
-            v = std::min(1'000'000'000L, v * 10 + (text_[at_++] - '0'));
+            v = std::min(std::int64_t{1'000'000'000}, v * 10 + (text_[at_++] - '0'));
         }
-        return negative ? -v : v;
+        return static_cast<long>(negative ? -v : v);
     }
 
     long value_or(long fallback) {
@@ -492,7 +492,7 @@ TEST_P(RepeatedTailTest, EachStringDrawsAsItsPlainReading) {
         for (int i = 0; i < 30; ++i) {
             const std::string& tail = tails[static_cast<std::size_t>(maker.pick(tails.size()))];
             texts.push_back(prefix(maker) +
-                            (maker.pick(6) == 0 ? "s" + std::to_string(maker.pick(9)) : "") + tail);
+                            (maker.pick(6) == 0 ? 's' + std::to_string(maker.pick(9)) : "") + tail);
         }
         expect_same_as_plain(start, texts);
         if (::testing::Test::HasFatalFailure()) return;
@@ -513,7 +513,7 @@ TEST(MacroFastPathTest, TheGamesPicturesDrawnFrameAfterFrame) {
     for (std::size_t stage = 0; stage < stage_count; ++stage) {
         std::vector<std::string> texts;
         for (int frame = 0; frame < 12; ++frame) {
-            const std::string at = " " + std::to_string(maker.pick(900) - 130) + ", " +
+            const std::string at = ' ' + std::to_string(maker.pick(900) - 130) + ", " +
                                    std::to_string(maker.pick(200) + 20);
             texts.push_back("s4ta0bm" + at + stages[stage] + stages[stage + stage_count]);
             for (const char* turn : {"-90", " 90", " 90", "0", "0"}) {

@@ -328,5 +328,63 @@ TEST(MacroTest, AnyBytesAreSafe) {
     EXPECT_EQ(palette_pixels, page_width * page_height) << "every pixel a palette colour";
 }
 
+struct CostCase {
+    const char* text;
+    std::size_t strokes, fills;
+};
+
+// Counted as draw_macro reads: a B keeps only the next move from drawing, whatever comes between.
+const CostCase cost_cases[] = {
+    {"", 0, 0},
+    {"U", 1, 0},
+    {"u5 d l r e f g h", 8, 0},
+    {"BU", 0, 0},
+    {"BUU", 0 + 1, 0},
+    {"BC3S8TA45U", 0, 0},
+    {"NU NBU", 1, 0},
+    {"M10,10 BM5,5 M+3,-3", 2, 0},
+    {"BM10 U", 1, 0},  // an M without its comma is dropped with its B
+    {"P P5 P,3 P1,2", 0, 4},
+    {"T U Q X 99", 1, 0},
+    {"xyz", 0, 0},
+};
+
+TEST(MacroTest, CostCountsTheStrokesAndFillsAsDrawn) {
+    for (const CostCase& c : cost_cases) {
+        const MacroCost cost = macro_cost(c.text);
+        EXPECT_EQ(cost.strokes, c.strokes) << c.text;
+        EXPECT_EQ(cost.fills, c.fills) << c.text;
+    }
+}
+
+// Many long tails one after another: the kept ones never hold more than their budget, and a tail
+// too big to keep still draws as one kept would.
+TEST(MacroTest, KeptTailsStayWithinTheirBudgetInBytes) {
+    testing::install_test_backend();
+    set_screen(9);
+    const auto tail = [](int variant, std::size_t bytes) {
+        std::string text = "C" + std::to_string(variant % 15 + 1);
+        while (text.size() < bytes) text += variant % 2 ? "R1BU1" : "D1BL1";
+        return text;
+    };
+    std::size_t most = 0;
+    for (int i = 0; i < 40; ++i) {
+        const std::size_t bytes = i % 3 == 0 ? macro_tail_budget : 300 * 1024;
+        draw_macro("BM100,100" + tail(i, bytes));
+        most = std::max(most, macro_tail_bytes());
+        ASSERT_LE(macro_tail_bytes(), macro_tail_budget) << i;
+    }
+    EXPECT_GT(most, macro_tail_budget / 2) << "long tails are kept, several at once";
+    const std::string big = tail(7, macro_tail_budget);
+    clear_screen();
+    draw_macro("BM200,100" + big);
+    const Page drawn = machine().display.pages[0];
+    clear_screen();
+    // Pieces of whole R1BU1 steps after the colour, so no B is parted from its move.
+    draw_macro("BM200,100" + big.substr(0, 2));
+    for (std::size_t at = 2; at < big.size(); at += 60000) draw_macro(big.substr(at, 60000));
+    EXPECT_EQ(machine().display.pages[0], drawn) << "the same strokes drawn in short pieces";
+}
+
 }  // namespace
 }  // namespace korvane

@@ -119,8 +119,8 @@ TEST(ToText, ShortestFormWithTheSignPlace) {
 TEST(ToText, WholeNumbersBelowTenMillionArePlainDigits) {
     for (long n = 0; n < 10'000'000; n += (n < 100'000 ? 1 : 9973)) {
         const auto x = static_cast<float>(n);
-        ASSERT_EQ(to_text(x), " " + std::to_string(n));
-        ASSERT_EQ(to_text(-x), (n == 0 ? " " : "-") + std::to_string(n));
+        ASSERT_EQ(to_text(x), ' ' + std::to_string(n));
+        ASSERT_EQ(to_text(-x), (n == 0 ? ' ' : '-') + std::to_string(n));
     }
     EXPECT_EQ(to_text(9999999), " 9999999") << "the largest whole number still in plain digits";
     EXPECT_EQ(to_text(1e7f), " 1E+07");

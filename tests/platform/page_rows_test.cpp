@@ -44,23 +44,27 @@ class PageRowsTest : public ::testing::Test {
         static constexpr const char* moves[] = {"u", "d", "l", "r", "e", "f", "g", "h"};
         std::string text = "bm" + std::to_string(pick(640)) + "," + std::to_string(pick(350));
         text += "ta" + std::to_string(pick(4) * 90 + (pick(3) == 0 ? 17 : 0));
-        text += "s" + std::to_string(pick(12));
+        text += 's' + std::to_string(pick(12));
         for (int i = 0; i < 12; ++i) text += moves[pick(8)] + std::to_string(pick(40));
-        if (pick(3) == 0) text += "p" + std::to_string(colour()) + "," + std::to_string(colour());
+        if (pick(3) == 0) text += 'p' + std::to_string(colour()) + "," + std::to_string(colour());
         return text;
     }
 
     // A move by (x, y) needs its sign written, or it goes to (x, y).
-    static std::string with_sign(int v) { return (v < 0 ? "" : "+") + std::to_string(v); }
+    static std::string with_sign(int v) {
+        const std::string digits = std::to_string(v);
+        return v < 0 ? digits : '+' + digits;
+    }
 
     // A row of skyline windows, strokes of a pixel or two, from a pen at or past an edge.
     std::string window_row() {
         static constexpr int xs[] = {-3, -1, 0, 1, 318, 636, 638, 639, 640};
         static constexpr int ys[] = {-1, 0, 1, 175, 348, 349, 350};
-        std::string text = "s" + std::to_string(4 * pick(3)) + "ta" + std::to_string(pick(4) * 90);
+        std::string text = 's' + std::to_string(4 * pick(3)) + "ta" + std::to_string(pick(4) * 90);
         text += "bm" + std::to_string(xs[pick(9)]) + "," + std::to_string(ys[pick(7)]);
         for (int i = 0; i < 6; ++i) {
-            text += "bm" + with_sign(pick(7) - 3) + "," + with_sign(pick(3) - 1);
+            const std::string dx = with_sign(pick(7) - 3), dy = with_sign(pick(3) - 1);
+            text += "bm" + dx + "," + dy;
             text += "m+" + std::to_string(pick(3)) + ",+0";
         }
         return text;

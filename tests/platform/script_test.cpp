@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -279,6 +280,16 @@ TEST_F(ScriptRun, PollsCountTheCallThatRunsThemAndFramesCountFramesShown) {
     EXPECT_FALSE(runner.finished());
     poll(runner);
     EXPECT_TRUE(runner.finished()) << "the script runs out at the poll after its last command";
+}
+
+TEST_F(ScriptRun, WaitsNearTheTopOfTheRangeLastAsLongAsTheCounterCounts) {
+    ScriptRunner polls = runner_for("polls 2\npolls 9223372036854775807\ntap a\n");
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(poll(polls), "") << "poll " << i;
+    host.frames = std::numeric_limits<std::uint64_t>::max() - 1;
+    ScriptRunner frames = runner_for("frames 9223372036854775807\ntap b\n");
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(poll(frames), "") << "poll " << i;
+    host.frames = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(poll(frames), "b") << "the last frame the counter can count";
 }
 
 TEST_F(ScriptRun, AnEmptyScriptIsFinishedAtTheFirstPoll) {

@@ -1,11 +1,13 @@
 // Running the built programs headless for the end-to-end tests.
 #include "support/programs.h"
+#include "support/web_twin.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace korvane::testing {
@@ -60,17 +62,33 @@ RunResult run_command(const std::string& command) {
     return result;
 }
 
+// Shots never replace a file, so the shots a script names are cleared away before it runs: a
+// test that runs several scripts shooting the same names reads each run's own.
+static void remove_shots_named_in(std::string_view script, const fs::path& folder) {
+    std::istringstream lines{std::string(script)};
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("shot ")) continue;
+        const fs::path shot = folder / line.substr(5);
+        fs::remove(shot);
+        fs::remove(fs::path(shot).replace_extension(".txt"));
+    }
+}
+
 RunResult run_headless(std::string_view program, std::string_view script,
                        const std::vector<std::string>& args) {
     const fs::path folder = test_folder();
+    remove_shots_named_in(script, folder);
     std::string command = quoted((fs::path(KORVANE_BUILD_DIR) / program).string());
     if (program != "sketch") {
         const fs::path script_path = folder / "script.txt";
         std::ofstream(script_path, std::ios::binary) << script;
         command += " --headless --script " + quoted(script_path.string());
     }
-    for (const std::string& a : args) command += " " + quoted(a);
-    return run_command("cd " + quoted(folder.string()) + " && " + command);
+    for (const std::string& a : args) command += ' ' + quoted(a);
+    const std::optional<WebTwin> twin = WebTwin::prepare(program, folder);
+    const RunResult result = run_command("cd " + quoted(folder.string()) + " && " + command);
+    if (twin) twin->check(args, result);
+    return result;
 }
 
 }  // namespace korvane::testing

@@ -19,7 +19,8 @@ struct RunResult {
 std::filesystem::path test_folder();
 
 // Runs build/<program> (kestrum, logo or sketch) with `args`; for kestrum and logo the script
-// text is written to test_folder()/script.txt and passed with --headless --script.
+// text is written to test_folder()/script.txt and passed with --headless --script. Shots never
+// replace a file, so the shots the script names are removed from the test's folder first.
 RunResult run_headless(std::string_view program, std::string_view script,
                        const std::vector<std::string>& args = {});
 

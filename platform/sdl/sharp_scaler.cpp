@@ -1,0 +1,327 @@
+// Area scaling of the page: an output pixel takes the colours of the page pixels under it in
+// proportion to how much of it each covers, which at a whole multiple is nearest-neighbour exactly
+// and above one leaves only a pixel's last fraction blended, and below one keeps every column.
+#include "platform/sdl/sharp_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KORVANE_HAVE_SHUFFLE 1
+#endif
+
+namespace korvane {
+
+namespace {
+
+// The page pixel whose area holds the output pixel's centre, for nearest-neighbour scaling.
+AxisMap::Pixel nearest_pixel(int output, int output_size, int source_size) {
+    AxisMap::Pixel p;
+    p.first = source_pixel(output, output_size, source_size);
+    return p;
+}
+
+// In units of 1/source_size of an output pixel (source pixel i covers [i*output_size,
+// (i+1)*output_size), output pixel x covers [x*source_size, (x+1)*source_size)), the shares are
+// whole numbers; rounding their running sum keeps the 256ths adding up to 256 exactly.
+AxisMap::Pixel covered_pixel(int output, int output_size, int source_size) {
+    const std::int64_t n = output_size, s = source_size;
+    const std::int64_t start = output * s, end = start + s;
+    AxisMap::Pixel p;
+    p.first = static_cast<int>(start / n);
+    p.taps = 0;
+    std::int64_t done = 0;
+    int given = 0;
+    for (std::int64_t i = p.first; i * n < end && p.taps < AxisMap::most_taps; ++i) {
+        done = std::min(end, (i + 1) * n) - start;
+        const int share = static_cast<int>((256 * done + s / 2) / s) - given;
+        p.weight[p.taps++] = static_cast<std::uint16_t>(share);
+        given += share;
+    }
+    while (p.taps > 1 && p.weight[p.taps - 1] == 0) --p.taps;
+    return p;
+}
+
+// Four colours mixed in shares of 256ths adding up to 256.
+std::uint32_t mix_taps(const std::uint32_t* colours, const std::uint16_t* weight, int taps) {
+    std::uint32_t even = 0x00800080u, odd = 0x00800080u;
+    for (int t = 0; t < taps; ++t) {
+        even += (colours[t] & 0x00FF00FFu) * weight[t];
+        odd += (colours[t] >> 8 & 0x00FF00FFu) * weight[t];
+    }
+    return (even >> 8 & 0x00FF00FFu) | (odd & 0xFF00FF00u);
+}
+
+#ifdef KORVANE_HAVE_SHUFFLE
+// The same as mix_rows eight pixels at once; returns how many it mixed.
+[[gnu::target("avx2")]] int mix_rows_wide(const std::uint32_t* a, const std::uint32_t* b,
+                                          std::uint32_t* out, int count, std::uint32_t weight) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i first = _mm256_set1_epi16(static_cast<short>(weight));
+    const __m256i second = _mm256_set1_epi16(static_cast<short>(256 - weight));
+    const __m256i half = _mm256_set1_epi16(128);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+        const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+        // Unpacking and packing both work within each 128-bit half, so the order comes back.
+        __m256i low = _mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_unpacklo_epi8(pa, zero), first),
+            _mm256_mullo_epi16(_mm256_unpacklo_epi8(pb, zero), second));
+        __m256i high = _mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_unpackhi_epi8(pa, zero), first),
+            _mm256_mullo_epi16(_mm256_unpackhi_epi8(pb, zero), second));
+        low = _mm256_srli_epi16(_mm256_add_epi16(low, half), 8);
+        high = _mm256_srli_epi16(_mm256_add_epi16(high, half), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(low, high));
+    }
+    return x;
+}
+
+bool has_avx2() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
+// out = mix(a, b, weight) pixel by pixel; four pixels at once in 16-bit lanes where there is SSE2.
+void mix_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int count,
+              std::uint32_t weight) {
+    int x = 0;
+#ifdef KORVANE_HAVE_SHUFFLE
+    if (has_avx2()) x = mix_rows_wide(a, b, out, count, weight);
+#endif
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i first = _mm_set1_epi16(static_cast<short>(weight));
+    const __m128i second = _mm_set1_epi16(static_cast<short>(256 - weight));
+    const __m128i half = _mm_set1_epi16(128);
+    for (; x + 4 <= count; x += 4) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        auto lanes = [&](__m128i la, __m128i lb) {
+            const __m128i sum = _mm_add_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(la, first), _mm_mullo_epi16(lb, second)), half);
+            return _mm_srli_epi16(sum, 8);
+        };
+        const __m128i low = lanes(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero));
+        const __m128i high = lanes(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < count; ++x) out[x] = mix(a[x], b[x], weight);
+}
+
+#ifdef KORVANE_HAVE_SHUFFLE
+// Each block of 16 output bytes is one shuffle of the 16 page bytes from its first column.
+[[gnu::target("ssse3")]] void widen_blocks(const std::uint8_t* source, const int* starts,
+                                           const std::array<std::uint8_t, 16>* patterns,
+                                           std::size_t blocks, std::uint8_t* out) {
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + starts[b]));
+        const __m128i pattern =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(patterns[b].data()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * b),
+                         _mm_shuffle_epi8(bytes, pattern));
+    }
+}
+
+bool can_shuffle() {
+    static const bool available = __builtin_cpu_supports("ssse3");
+    return available;
+}
+#endif
+
+}  // namespace
+
+AxisMap::AxisMap(int output_size, int source_size, bool blend) {
+    pixels_.resize(output_size);
+    first_showing_.assign(source_size + 1, output_size);
+    for (int x = 0; x < output_size; ++x) {
+        pixels_[x] = blend ? covered_pixel(x, output_size, source_size)
+                           : nearest_pixel(x, output_size, source_size);
+        plain_ = plain_ && pixels_[x].taps == 1;
+    }
+    // Walking back, each page pixel's first output pixel; one no output pixel shows takes the next.
+    for (int x = output_size - 1; x >= 0; --x) {
+        for (int t = 0; t < pixels_[x].taps; ++t) first_showing_[pixels_[x].first + t] = x;
+    }
+    for (int i = source_size - 1; i >= 0; --i) {
+        first_showing_[i] = std::min(first_showing_[i], first_showing_[i + 1]);
+    }
+    end_showing_.assign(source_size, 0);
+    for (int x = 0; x < output_size; ++x) {
+        for (int t = 0; t < pixels_[x].taps; ++t) end_showing_[pixels_[x].first + t] = x + 1;
+    }
+}
+
+Viewport picture_viewport(int output_width, int output_height, bool square_pixels,
+                          ScalingMode mode) {
+    if (mode != ScalingMode::integer) return letterbox(output_width, output_height, square_pixels);
+    const int base_height = square_pixels ? page_height : 480;
+    const int multiple = std::max(1, std::min(output_width / page_width, output_height / base_height));
+    Viewport v;
+    v.width = page_width * multiple;
+    v.height = base_height * multiple;
+    v.x = (output_width - v.width) / 2;
+    v.y = (output_height - v.height) / 2;
+    return v;
+}
+
+void SharpScaler::fit(int width, int height, bool square_pixels, ScalingMode mode) {
+    width_ = width;
+    height_ = height;
+    viewport_ = picture_viewport(width, height, square_pixels, mode);
+    // Below a third of the page's size an output pixel would mix more than four page pixels; no
+    // window is that small, and a picture that small is left to nearest-neighbour.
+    const bool blend = mode != ScalingMode::nearest;
+    columns_ = AxisMap(viewport_.width, page_width, blend && 3 * viewport_.width >= page_width);
+    rows_ = AxisMap(viewport_.height, page_height, blend && 3 * viewport_.height >= page_height);
+    for (auto& row : widened_) row.assign(viewport_.width, 0);
+    widened_row_.fill(-1);
+    column_source_.resize(viewport_.width);
+    column_bytes_.resize(viewport_.width);
+    blended_.clear();
+    mix_weights_.clear();
+    many_tap_columns_.clear();
+    for (int x = 0; x < viewport_.width; ++x) {
+        const AxisMap::Pixel& p = columns_[x];
+        column_source_[x] = static_cast<std::uint16_t>(p.first);
+        if (p.taps > 2) many_tap_columns_.push_back(x);
+        if (p.taps != 2) continue;
+        const auto known = std::find(mix_weights_.begin(), mix_weights_.end(), p.weight[0]);
+        if (known == mix_weights_.end()) mix_weights_.push_back(p.weight[0]);
+        blended_.push_back(
+            {x, p.first, static_cast<int>(std::find(mix_weights_.begin(), mix_weights_.end(),
+                                                    p.weight[0]) -
+                                          mix_weights_.begin())});
+    }
+    const std::size_t blocks = column_source_.size() / block;
+    block_start_.resize(blocks);
+    block_pattern_.resize(blocks);
+    blocks_fit_ = true;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::uint16_t* columns = &column_source_[b * block];
+        block_start_[b] = columns[0];
+        blocks_fit_ = blocks_fit_ && columns[block - 1] - columns[0] < static_cast<int>(block);
+        for (std::size_t i = 0; i < block; ++i) {
+            block_pattern_[b][i] = static_cast<std::uint8_t>(columns[i] - columns[0]);
+        }
+    }
+    colours_known_ = false;
+}
+
+void SharpScaler::use_colours(const std::array<std::uint32_t, 16>& colours) {
+    if (colours_known_ && colours == colours_) return;
+    colours_known_ = true;
+    colours_ = colours;
+    palette_ = PaletteConversion(colours, fastest_conversion_way());
+    mix_table_.resize(mix_weights_.size() * 256);
+    for (std::size_t m = 0; m < mix_weights_.size(); ++m) {
+        for (int a = 0; a < 16; ++a) {
+            for (int b = 0; b < 16; ++b) {
+                mix_table_[m * 256 + a * 16 + b] = mix(colours[a], colours[b], mix_weights_[m]);
+            }
+        }
+    }
+}
+
+const std::uint32_t* SharpScaler::widened_row(const Page& page, int page_row, int slot) {
+    std::vector<std::uint32_t>& out = widened_[slot];
+    if (widened_row_[slot] == page_row) return out.data();
+    widened_row_[slot] = page_row;
+    const std::uint8_t* source = &page[static_cast<std::size_t>(page_row) * page_width];
+    const std::size_t width = column_source_.size();
+    std::size_t x = 0;
+#ifdef KORVANE_HAVE_SHUFFLE
+    if (blocks_fit_ && can_shuffle()) {
+        std::memcpy(source_.data(), source, page_width);
+        widen_blocks(source_.data(), block_start_.data(), block_pattern_.data(),
+                     block_start_.size(), column_bytes_.data());
+        x = block_start_.size() * block;
+    }
+#endif
+    for (; x < width; ++x) column_bytes_[x] = source[column_source_[x]];
+    palette_.convert(column_bytes_.data(), out.data(), width);
+    for (const BlendedColumn& c : blended_) {
+        out[c.x] = mix_table_[c.mix * 256 + (source[c.first] & 15) * 16 + (source[c.first + 1] & 15)];
+    }
+    for (const int x : many_tap_columns_) {
+        const AxisMap::Pixel& p = columns_[x];
+        std::array<std::uint32_t, AxisMap::most_taps> under{};
+        for (int t = 0; t < p.taps; ++t) under[t] = colours_[source[p.first + t] & 15];
+        out[x] = mix_taps(under.data(), p.weight.data(), p.taps);
+    }
+    return out.data();
+}
+
+void SharpScaler::scale_rows(const Page& page, const std::array<std::uint32_t, 16>& colours,
+                             int from, int to, std::uint32_t* pixels, std::ptrdiff_t pitch) {
+    from = std::max(from, 0);
+    std::uint32_t* first = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels) +
+                                                            (viewport_.y + from) * pitch) +
+                           viewport_.x;
+    scale_rows_into(page, colours, from, to, first, pitch);
+}
+
+void SharpScaler::scale_rows_into(const Page& page, const std::array<std::uint32_t, 16>& colours,
+                                  int from, int to, std::uint32_t* first_row,
+                                  std::ptrdiff_t pitch) {
+    from = std::max(from, 0);
+    auto row_at = [&](int y) {
+        return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(first_row) +
+                                                (y - from) * pitch);
+    };
+    // The page may have changed since the last call: nothing widened then is kept.
+    widened_row_.fill(-1);
+    use_colours(colours);
+    const std::size_t bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(viewport_.width);
+    to = std::min(to, rows_.size());
+    for (int y = from; y < to; ++y) {
+        const AxisMap::Pixel& p = rows_[y];
+        std::uint32_t* out = row_at(y);
+        // A plain row showing the same page row as the one above is a copy of it.
+        if (p.taps == 1 && y > from && rows_[y - 1].taps == 1 && rows_[y - 1].first == p.first) {
+            std::memcpy(out, row_at(y - 1), bytes);
+            continue;
+        }
+        if (p.taps == 1) {
+            std::memcpy(out, widened_row(page, p.first, p.first % AxisMap::most_taps), bytes);
+            continue;
+        }
+        std::array<const std::uint32_t*, AxisMap::most_taps> under{};
+        for (int t = 0; t < p.taps; ++t) {
+            under[t] = widened_row(page, p.first + t, (p.first + t) % AxisMap::most_taps);
+        }
+        if (p.taps == 2) {
+            mix_rows(under[0], under[1], out, viewport_.width, p.weight[0]);
+            continue;
+        }
+        for (int x = 0; x < viewport_.width; ++x) {
+            std::array<std::uint32_t, AxisMap::most_taps> column{};
+            for (int t = 0; t < p.taps; ++t) column[t] = under[t][x];
+            out[x] = mix_taps(column.data(), p.weight.data(), p.taps);
+        }
+    }
+}
+
+void SharpScaler::fill_border(std::uint32_t border, std::uint32_t* pixels,
+                              std::ptrdiff_t pitch) const {
+    const Viewport& v = viewport_;
+    for (int y = 0; y < height_; ++y) {
+        std::uint32_t* row =
+            reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels) + y * pitch);
+        if (y < v.y || y >= v.y + v.height) {
+            std::fill(row, row + width_, border);
+            continue;
+        }
+        std::fill(row, row + v.x, border);
+        std::fill(row + v.x + v.width, row + width_, border);
+    }
+}
+
+}  // namespace korvane

@@ -1,0 +1,287 @@
+// The page's side of the browser backend: the canvas and its size, the keys caught for the game,
+// the waits that give the browser its turn, the speaker in WebAudio, full screen, and the
+// "Load a world" button. The program's calls come through library.js.
+'use strict';
+
+var korvanePage = (function() {
+  var canvas = document.getElementById('canvas');
+  var screen = document.getElementById('screen');
+  var status = document.getElementById('status');
+  var context = canvas.getContext('2d', {alpha: false});
+  var image = null;
+  var resized = true;
+
+  var page = {
+    keys: [],           // caught key events the program has not taken yet
+    keyWaiters: [],     // waits that end at the next key event
+    held: new Set(),    // the codes of the keys down, released when the page loses the focus
+    audio: null,
+    audioEnd: 0,        // the sample at which the tones queued so far end
+    audioLog: [],       // every tone: the asked and the true frequency, start and length in samples
+    presents: 0,        // pictures put on the canvas
+    frames: 0,          // the program's finished frames shown by the latest of them
+    firstPresentAt: -1, // page time of the first picture
+    waits: 0,           // the times the program gave the browser its turn
+  };
+
+  // The largest 4:3 box that fits the window (the whole screen in full screen), in device pixels.
+  function fit() {
+    var full = document.fullscreenElement === screen;
+    var room = full ? [window.innerWidth, window.innerHeight]
+                    : [document.documentElement.clientWidth - 4, window.innerHeight * 0.8];
+    var width = Math.max(160, Math.floor(Math.min(room[0], room[1] * 4 / 3)));
+    var ratio = window.devicePixelRatio || 1;
+    var deviceWidth = Math.round(width * ratio);
+    var deviceHeight = Math.round(deviceWidth * 3 / 4);
+    if (canvas.width !== deviceWidth || canvas.height !== deviceHeight) {
+      canvas.width = deviceWidth;
+      canvas.height = deviceHeight;
+      image = null;
+    }
+    canvas.style.width = deviceWidth / ratio + 'px';
+    canvas.style.height = deviceHeight / ratio + 'px';
+    resized = false;
+  }
+
+  page.canvasSize = function() {
+    if (resized) fit();
+    return [canvas.width, canvas.height];
+  };
+  page.wantsPresent = function() {
+    return resized;
+  };
+  page.present = function(pixels, width, height, frames) {
+    if (!image || image.width !== width || image.height !== height) {
+      image = context.createImageData(width, height);
+    }
+    image.data.set(pixels);
+    context.putImageData(image, 0, 0);
+    if (page.firstPresentAt < 0) page.firstPresentAt = performance.now();
+    page.presents++;
+    page.frames = frames;
+  };
+
+  // Every wait counts once: a still screen should hand the browser its turn for long spells.
+  page.waitFrame = function(notBefore, wakeUp) {
+    page.waits++;
+    function frame(time) {
+      if (time >= notBefore) wakeUp(time);
+      else requestAnimationFrame(frame);
+    }
+    requestAnimationFrame(frame);
+  };
+  page.waitKey = function(milliseconds, wakeUp) {
+    page.waits++;
+    var timer = 0;
+    function done() {
+      clearTimeout(timer);
+      var at = page.keyWaiters.indexOf(done);
+      if (at >= 0) page.keyWaiters.splice(at, 1);
+      wakeUp();
+    }
+    if (page.keys.length) milliseconds = 0;
+    timer = setTimeout(done, Math.max(0, milliseconds));
+    page.keyWaiters.push(done);
+  };
+  page.waitUntil = function(pageTime, wakeUp) {
+    page.waits++;
+    setTimeout(wakeUp, Math.max(0, pageTime - performance.now()));
+  };
+  // A message comes back at once, where a timer of 0 would wait at least 4 ms once nested.
+  var restChannel = new MessageChannel();
+  var resting = [];
+  restChannel.port1.onmessage = function() {
+    resting.shift()();
+  };
+  page.rest = function(wakeUp) {
+    page.waits++;
+    resting.push(wakeUp);
+    restChannel.port2.postMessage(0);
+  };
+
+  // ---- Sound ----------------------------------------------------------------------------------
+  var timerClock = 1193180;
+  var highestAudible = 20000;
+
+  function startAudio() {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    if (!page.audio) {
+      try {
+        page.audio = new Context();
+      } catch (e) {
+        return;
+      }
+    }
+    if (page.audio.state !== 'running') page.audio.resume();
+  }
+
+  // The tone at the speaker timer's own frequency, from the sample where the tones before it end,
+  // so that a tune's notes meet sample for sample; the oscillator's square wave is band-limited.
+  page.tone = function(frequency, seconds) {
+    var audio = page.audio;
+    // An OfflineAudioContext put here renders the tones instead (the browser tests read it back).
+    var offline = window.OfflineAudioContext && audio instanceof OfflineAudioContext;
+    if (!audio || (audio.state !== 'running' && !offline)) return -1;
+    var divisor = Math.min(65535, Math.max(1, Math.round(timerClock / frequency)));
+    var heard = timerClock / divisor;
+    var rate = audio.sampleRate;
+    var length = Math.round(seconds * rate);
+    var earliest = Math.ceil((audio.currentTime + 0.02) * rate);
+    var start = Math.max(page.audioEnd, earliest);
+    page.audioEnd = start + length;
+    page.audioLog.push({asked: frequency, frequency: heard, start: start, length: length, rate: rate});
+    if (heard <= highestAudible && length > 0) {
+      var oscillator = audio.createOscillator();
+      var gain = audio.createGain();
+      oscillator.type = 'square';
+      oscillator.frequency.value = heard;
+      gain.gain.value = 0.12;
+      oscillator.connect(gain).connect(audio.destination);
+      oscillator.start(start / rate);
+      oscillator.stop((start + length) / rate);
+    }
+    return performance.now() + ((start + length) / rate - audio.currentTime) * 1000;
+  };
+
+  // ---- Keys -----------------------------------------------------------------------------------
+  // The browser keeps its own shortcuts with Ctrl or the system key, and F5, F11 and F12; every
+  // other key goes to the game, which uses F1, Alt+F10, Shift+Tab, Esc, the arrows and Space.
+  function forBrowser(event) {
+    return event.metaKey || (event.ctrlKey && !event.altKey) ||
+        ['F5', 'F11', 'F12'].indexOf(event.code) >= 0;
+  }
+
+  function modifiers(event) {
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+        (event.getModifierState && event.getModifierState('NumLock') ? 8 : 0);
+  }
+
+  function deliver(event) {
+    page.keys.push(event);
+    var waiters = page.keyWaiters.slice();
+    waiters.forEach(function(done) { done(); });
+  }
+
+  function keyDown(event) {
+    startAudio();
+    if (event.altKey && !event.ctrlKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+      return;
+    }
+    if (forBrowser(event)) return;
+    event.preventDefault();
+    page.held.add(event.code);
+    deliver({down: true, code: event.code, key: event.key, modifiers: modifiers(event)});
+  }
+
+  function keyUp(event) {
+    if (!page.held.has(event.code)) return;
+    event.preventDefault();
+    page.held.delete(event.code);
+    deliver({down: false, code: event.code, key: event.key, modifiers: modifiers(event)});
+  }
+
+  // A key let go while the page had no focus would otherwise stay down for the game.
+  function releaseAll() {
+    page.held.forEach(function(code) {
+      deliver({down: false, code: code, key: '', modifiers: 0});
+    });
+    page.held.clear();
+  }
+
+  canvas.addEventListener('keydown', keyDown);
+  canvas.addEventListener('keyup', keyUp);
+  canvas.addEventListener('blur', releaseAll);
+  canvas.addEventListener('mousedown', function() { canvas.focus(); });
+  // Keys typed while nothing has the focus still reach the game, and give the canvas the focus.
+  document.addEventListener('keydown', function(event) {
+    if (event.target !== document.body) return;
+    canvas.focus();
+    keyDown(event);
+  });
+
+  // ---- Full screen, the world, messages ------------------------------------------------------
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (screen.requestFullscreen) screen.requestFullscreen().catch(function() {});
+  }
+  document.addEventListener('fullscreenchange', function() {
+    resized = true;
+    canvas.focus();
+  });
+  window.addEventListener('resize', function() { resized = true; });
+
+  var fullscreenButton = document.getElementById('fullscreen');
+  fullscreenButton.addEventListener('click', function() {
+    toggleFullscreen();
+    canvas.focus();
+  });
+
+  var worldFiles = ['modes.kfs', 'options.kfs', 'escenari.kfs', 'vehic.kfs'];
+  var worlds = 0;
+
+  // The four files into a fresh folder of the virtual file system, which the next missions read:
+  // the game's own readers judge them there, with their own messages.
+  page.loadWorld = function(files) {
+    var byName = {};
+    Array.prototype.forEach.call(files, function(file) { byName[file.name.toLowerCase()] = file; });
+    var missing = worldFiles.filter(function(name) { return !byName[name]; });
+    if (missing.length || files.length !== worldFiles.length) {
+      status.textContent = 'A world is the four files ' + worldFiles.join(', ') + '.';
+      return Promise.resolve(false);
+    }
+    return Promise.all(worldFiles.map(function(name) { return byName[name].arrayBuffer(); }))
+        .then(function(contents) {
+          var folder = '/world' + ++worlds;
+          Module.FS.mkdir(folder);
+          worldFiles.forEach(function(name, i) {
+            Module.FS.writeFile(folder + '/' + name, new Uint8Array(contents[i]));
+          });
+          Module.ccall('web_use_world', null, ['string'], [folder]);
+          status.textContent = 'World loaded: the next mission takes place in it.';
+          return true;
+        });
+  };
+  var load = document.getElementById('load-world');
+  var picker = document.getElementById('world-files');
+  if (load && picker) {
+    load.addEventListener('click', function() { picker.click(); });
+    picker.addEventListener('change', function() {
+      page.loadWorld(picker.files).then(function() {
+        picker.value = '';
+        canvas.focus();
+      });
+    });
+  }
+
+  page.showMessage = function(text) {
+    status.textContent = text;
+  };
+
+  canvas.focus();
+  return page;
+})();
+
+// ?fps=N paces the animated screens at N frames a second (0: as fast as they go), as --fps does.
+function korvaneArguments() {
+  var fps = new URLSearchParams(location.search).get('fps');
+  return fps !== null && /^[0-9]+$/.test(fps) ? ['--fps', fps] : [];
+}
+
+var Module = {
+  korvanePage: korvanePage,
+  arguments: korvaneArguments(),
+  print: function(text) { console.log(text); },
+  // The program's messages (a bad data file among them) go to the console and under the canvas;
+  // the canvas shows them too, as the game prints them there.
+  printErr: function(text) {
+    console.error(text);
+    korvanePage.showMessage(text);
+  },
+  onExit: function(code) {
+    korvanePage.ended = true;
+    if (code === 0) korvanePage.showMessage('The program has ended; reload the page to start it again.');
+  },
+};

@@ -1,0 +1,32 @@
+// What the page's script (library.js) does for the browser backend. The waits hand the browser
+// its turn through Asyncify and come back into the program when they are over.
+#pragma once
+
+extern "C" {
+// Whether there is a page to show the game on (false under Node).
+int web_has_page();
+// The canvas's size in device pixels, the picture's size there.
+void web_canvas_size(int* width, int* height);
+// The canvas changed size (or went full screen) and wants the picture again.
+int web_wants_present();
+// Puts width x height RGBA pixels onto the canvas; `frames` finished frames have been shown.
+void web_present(const void* pixels, int width, int height, double frames);
+// The next key event the page caught: 0 when there is none, else 1 (down) or 2 (up), with the
+// event's code and key texts and its modifiers (bit 0 Shift, 1 Ctrl, 2 Alt, 3 Num Lock).
+int web_next_key(char* code, int code_size, char* key, int key_size, int* modifiers);
+// Milliseconds of the page's clock (performance.now()).
+double web_now();
+// Waits for the first animation frame at or after this page time; returns that frame's time.
+double web_wait_frame(double not_before);
+// Gives the browser its turn, for about this many milliseconds at most, ending early at a key.
+void web_wait_key(double milliseconds);
+// Waits until this page time without ending early.
+void web_wait_until(double page_time);
+// A short rest: the browser's turn, back as soon as it has had it.
+void web_rest();
+// Plays a tone of this frequency and length right after the tones already queued; returns the
+// page time at which the tone ends, or a negative number when the page has no sound (yet).
+double web_tone(double frequency, double seconds);
+// The local date and time: year, month (1-12), day, and seconds since midnight.
+void web_local_time(int* year, int* month, int* day, double* seconds);
+}
