@@ -136,7 +136,7 @@ struct Machine {
     RandomState random;
     std::array<std::uint8_t, 0x10000> rom{};  // segment F000
     std::string program_name = "kestrum";
-    std::unique_ptr<Backend> backend;  // never null once a program or test has installed one
+    std::unique_ptr<Backend> backend;    // never null once a program or test has installed one
     std::unique_ptr<Recorder> recorder;  // null unless the session is being recorded
     int ending_status = -1;  // once the program is on its way out, the status it ends with
 };

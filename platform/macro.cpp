@@ -381,15 +381,15 @@ struct MacroTails {
         std::vector<Token> tokens;
         std::uint64_t last_use;
 
-        std::size_t bytes() const {
-            return text.capacity() + tokens.capacity() * sizeof(Token);
-        }
+        std::size_t bytes() const { return text.capacity() + tokens.capacity() * sizeof(Token); }
     };
     std::vector<Tail> kept;
     std::uint64_t clock = 0;
 
     // The most a tail can hold, known before it is read: every command takes at least one byte.
-    static std::size_t most_bytes(std::string_view tail) { return tail.size() * (1 + sizeof(Token)); }
+    static std::size_t most_bytes(std::string_view tail) {
+        return tail.size() * (1 + sizeof(Token));
+    }
 
     std::size_t bytes() const {
         std::size_t held = 0;
@@ -412,9 +412,9 @@ struct MacroTails {
         }
         while (!kept.empty() &&
                (kept.size() >= kept_tails || bytes() + most_bytes(tail) > macro_tail_budget)) {
-            kept.erase(std::min_element(
-                kept.begin(), kept.end(),
-                [](const Tail& a, const Tail& b) { return a.last_use < b.last_use; }));
+            kept.erase(std::min_element(kept.begin(), kept.end(), [](const Tail& a, const Tail& b) {
+                return a.last_use < b.last_use;
+            }));
         }
         Tail fresh{std::string(tail), {}, clock};
         MacroReader reader(tail);

@@ -77,39 +77,15 @@ struct Walk {
 
 }  // namespace
 
-namespace {
-
-// `count` pixels from `pixel`, a major step each and a minor one too whenever the remainder
-// gathered (2 k dv + du less the minor steps taken, over 2 du) reaches a whole step.
-void walk_steps(const View& view, Pixel* pixel, Coord count, Coord remainder, const Walk& walk,
-                Coord major_stride, Coord minor_stride, Pixel colour) {
-    const Coord two_du = 2 * walk.du, two_dv = 2 * walk.dv;
-    [[maybe_unused]] const Pixel* const end = view.pixels + view.height * view.stride;
-    view.count(count);
-    for (;;) {
-        assert(pixel >= view.pixels && pixel < end);
-        *pixel = colour;
-        if (--count == 0) break;
-        pixel += major_stride;
-        remainder += two_dv;
-        if (remainder >= two_du) {
-            remainder -= two_du;
-            pixel += minor_stride;
-        }
-    }
-}
-
-}  // namespace
-
 Box line(const View& view, Coord x1, Coord y1, Coord x2, Coord y2, Pixel colour) {
     if (y1 == y2) return span(view, y1, x1, x2, colour);  // one row, a point too
     const Coord dx = x2 - x1, dy = y2 - y1;
-    const bool inside = view.contains(x1, y1) && view.contains(x2, y2);
     // A column or a diagonal never steps across or steps at every step, so its pixels lie a fixed
     // stride apart, from either end: most of a picture's strokes go so, and wholly in the view they
-    // skip the walk below, their plain form. With the unclipped walk next, the macro benchmark
-    // 570 to 500 ns and the City frame 12.3 to 11.5 us.
-    if (inside && (dx == 0 || std::abs(dx) == std::abs(dy))) {
+    // skip the walk below, their plain form (the macro benchmark 570 to 490 ns, the City frame
+    // 12.5 to 11.6 us).
+    if ((dx == 0 || std::abs(dx) == std::abs(dy)) && view.contains(x1, y1) &&
+        view.contains(x2, y2)) {
         const Coord stride = (dx > 0) - (dx < 0) + ((dy > 0) - (dy < 0)) * view.stride;
         const Coord count = std::abs(dy) + 1;
         Pixel* pixel = view.at(x1, y1);
@@ -131,23 +107,29 @@ Box line(const View& view, Coord x1, Coord y1, Coord x2, Coord y2, Pixel colour)
                     v2 >= v1 ? Coord{1} : Coord{-1},
                     x_major ? view.width : view.height,
                     x_major ? view.height : view.width};
-    const Coord major_stride = x_major ? 1 : view.stride;
-    const Coord minor_stride = (x_major ? view.stride : 1) * walk.v_step;
-    const auto at = [&](Coord u, Coord v) { return x_major ? view.at(u, v) : view.at(v, u); };
-    // Most lines lie wholly in the view: they walk from their first end and their ends bound them,
-    // where the clipped walk below is the plain form.
-    if (inside) {
-        walk_steps(view, at(u1, v1), walk.du + 1, walk.du, walk, major_stride, minor_stride,
-                   colour);
-        return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-    }
     const auto [first, last] = walk.visible_steps();
     if (first > last) return {};
+    const Coord two_du = 2 * walk.du;
     const Coord v_first = v1 + walk.v_step * walk.offset_at(first);
     const Coord v_last = v1 + walk.v_step * walk.offset_at(last);
-    const Coord remainder = 2 * first * walk.dv + walk.du - walk.offset_at(first) * 2 * walk.du;
-    walk_steps(view, at(u1 + first, v_first), last - first + 1, remainder, walk, major_stride,
-               minor_stride, colour);
+    // What the walk has gathered towards its next minor step: 2 k dv + du less the steps taken.
+    Coord remainder = 2 * first * walk.dv + walk.du - walk.offset_at(first) * two_du;
+    const Coord major_stride = x_major ? 1 : view.stride;
+    const Coord minor_stride = (x_major ? view.stride : 1) * walk.v_step;
+    Pixel* pixel = x_major ? view.at(u1 + first, v_first) : view.at(v_first, u1 + first);
+    view.count(last - first + 1);
+    [[maybe_unused]] const Pixel* const end = view.pixels + view.height * view.stride;
+    for (Coord k = first;; ++k) {
+        assert(pixel >= view.pixels && pixel < end);
+        *pixel = colour;
+        if (k == last) break;
+        pixel += major_stride;
+        remainder += 2 * walk.dv;
+        if (remainder >= two_du) {
+            remainder -= two_du;
+            pixel += minor_stride;
+        }
+    }
     const Coord v_low = std::min(v_first, v_last), v_high = std::max(v_first, v_last);
     return x_major ? Box{u1 + first, v_low, u1 + last, v_high}
                    : Box{v_low, u1 + first, v_high, u1 + last};

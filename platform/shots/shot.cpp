@@ -61,7 +61,7 @@ std::string cell_text(const DisplayState& display) {
 }  // namespace
 
 std::optional<std::filesystem::path> save_shot_files(const std::filesystem::path& png_path,
-                                                    std::string png, std::string& error) {
+                                                     std::string png, std::string& error) {
     std::vector<std::string> contents{std::move(png)};
     if (machine().display.mode == 0) contents.push_back(cell_text(machine().display));
     // The picture keeps the extension it was given; its text takes .txt in its place.
