@@ -2,7 +2,9 @@
 // clears as memset and the page copy as memcpy on the very same pages.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
+#include <memory>
 
 #include "bench_machine.h"
 #include "mission/frame.h"
@@ -16,7 +18,7 @@ namespace {
 // The menu's defaults (Defense, the sun in the northwest, a bronze hull, 800 shots) on a stage:
 // 1 Open Sea, 2 City, 3 Cliffs, 4 Islands.
 MissionState fresh_mission(float stage) {
-    MissionState s = start_values("Defense", stage, 45, 400, 800);
+    MissionState s = start_values({"Defense", stage, 45, 400, 800});
     set_up_mission(s);
     return s;
 }
@@ -37,17 +39,22 @@ void mission_frame(benchmark::State& state) {
 BENCHMARK(mission_frame)->Name("frame/game")->ArgName("stage")->DenseRange(1, 4);
 
 // The sky clear covers rows 0 to the horizon, the sea clear the rows below it, then page 1 goes
-// onto page 0.
+// onto page 0; on two buffers the size of pages, aligned as pages are.
 void frame_floor(benchmark::State& state) {
     set_up_machine();
     const MissionState s = fresh_mission(2);
-    auto& pages = machine().display.pages;
+    struct alignas(64) Pixels {
+        std::array<std::uint8_t, Page::size()> bytes;
+    };
+    const auto pages = std::make_unique<std::array<Pixels, 2>>();
+    std::uint8_t* const shown = (*pages)[0].bytes.data();
+    std::uint8_t* const drawn = (*pages)[1].bytes.data();
     const std::size_t sky = static_cast<std::size_t>(s.horizon_y + 1) * page_width;
     for (auto _ : state) {
-        std::memset(pages[1].data(), 0, sky);
-        std::memset(pages[1].data() + sky, 0, pages[1].size() - sky);
+        std::memset(drawn, 0, sky);
+        std::memset(drawn + sky, 0, Page::size() - sky);
         benchmark::ClobberMemory();
-        std::memcpy(pages[0].data(), pages[1].data(), pages[0].size());
+        std::memcpy(shown, drawn, Page::size());
         benchmark::ClobberMemory();
     }
 }

@@ -34,7 +34,12 @@ constexpr OutputSize default_window{1280, 960, false};
 const Page& sample_page() {
     static const Page page = [] {
         Page p{};
-        for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<std::uint8_t>((i * 7) % 16);
+        p.draw([](raster::View view) {
+            for (std::size_t i = 0; i < Page::size(); ++i) {
+                view.pixels[i] = static_cast<std::uint8_t>((i * 7) % 16);
+            }
+            return raster::Box{0, 0, view.width - 1, view.height - 1};
+        });
         return p;
     }();
     return page;

@@ -100,7 +100,7 @@ fs::path write_world(const World& world) {
 // The units stand still above the ship, where all three are drawn every frame.
 MissionState worst_mission(const fs::path& folder) {
     machine().files.data_directory = folder;
-    MissionState s = start_values("Defense", 2, 45, 400, 800);
+    MissionState s = start_values({"Defense", 2, 45, 400, 800});
     set_up_mission(s);
     for (Unit* unit : {&s.unit_a, &s.unit_b, &s.unit_c}) {
         unit->angle = 270;

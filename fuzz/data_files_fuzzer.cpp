@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::reset_machine({}, 2, 1000);
     fuzzing::install_files(world);
     try {
-        MissionState s = start_values(world.mode_name, world.stage_number, world.sun_bearing,
-                                      world.hull_strength, world.ammo_supply);
+        MissionState s = start_values({world.mode_name, world.stage_number, world.sun_bearing,
+                                       world.hull_strength, world.ammo_supply});
         set_up_mission(s);
         run_frame(s);
     } catch (const fuzzing::RunEnded&) {

@@ -21,9 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::reset_machine(world.keys, frame_limit, poll_limit);
     fuzzing::install_files(world);
     try {
-        const float stage = world.stage_number, sun = world.sun_bearing;
-        const float hull = world.hull_strength, ammo = world.ammo_supply;
-        run_mission(world.mode_name, stage, sun, hull, ammo);
+        run_mission({world.mode_name, world.stage_number, world.sun_bearing, world.hull_strength,
+                     world.ammo_supply});
     } catch (const fuzzing::RunEnded&) {
         // A failure's message, or the frame or poll budget spent.
     }

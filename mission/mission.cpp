@@ -6,9 +6,8 @@
 
 namespace korvane {
 
-void run_mission(const std::string& mode_name, const float& stage_number, const float& sun_bearing,
-                 const float& hull_strength, const float& ammo_supply) {
-    MissionState s = start_values(mode_name, stage_number, sun_bearing, hull_strength, ammo_supply);
+void run_mission(const MissionInputs& inputs) {
+    MissionState s = start_values(inputs);
     set_up_mission(s);
     run_mission_loop(s);
 }

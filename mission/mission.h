@@ -1,7 +1,9 @@
 // One mission, from reading the data files to the outcome screens.
 #pragma once
 
-#include <string>
+#include <string_view>
+
+#include "mission/inputs.h"
 
 namespace korvane {
 
@@ -10,7 +12,6 @@ inline constexpr std::string_view mission_data_files[] = {"modes.kfs", "options.
                                                           "escenari.kfs", "vehic.kfs"};
 
 // Plays one mission to its outcome screen and returns; the inputs are only read.
-void run_mission(const std::string& mode_name, const float& stage_number, const float& sun_bearing,
-                 const float& hull_strength, const float& ammo_supply);
+void run_mission(const MissionInputs& inputs);
 
 }  // namespace korvane

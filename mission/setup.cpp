@@ -64,14 +64,9 @@ const std::string& picture_at(const std::vector<std::string>& lines, float index
     return lines[static_cast<std::size_t>(i)];
 }
 
-MissionState start_values(const std::string& mode_name, float stage_number, float sun_bearing,
-                          float hull_strength, float ammo_supply) {
+MissionState start_values(const MissionInputs& inputs) {
     MissionState s;
-    s.mode_name = mode_name;
-    s.stage_number = stage_number;
-    s.sun_bearing = sun_bearing;
-    s.hull_strength = hull_strength;
-    s.ammo_supply = ammo_supply;
+    static_cast<MissionInputs&>(s) = inputs;
     s.aim_x = 320;
     s.aim_y = 130;
     s.ship_x = 320;
@@ -87,6 +82,8 @@ MissionState start_values(const std::string& mode_name, float stage_number, floa
 void read_mode_record(MissionState& s) {
     open_text("modes.kfs");
     const std::string key = lower_case(s.mode_name);
+    // The search needs no end test of its own: at the end of the file read_line ends the program
+    // with its message, so a mode the file lacks stops here.
     while (lower_case(read_line()) != key) {
     }
     s.unit_a.vehicle = read_number();

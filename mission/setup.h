@@ -19,8 +19,7 @@ inline constexpr std::size_t most_picture_strokes = 2048;
 inline constexpr std::size_t most_picture_fills = 12;
 
 // The state before any file is read: the inputs and the start values, everything else 0.
-MissionState start_values(const std::string& mode_name, float stage_number, float sun_bearing,
-                          float hull_strength, float ammo_supply);
+MissionState start_values(const MissionInputs& inputs);
 
 // modes.kfs: the record whose key line is the mode's name, letter case ignored.
 void read_mode_record(MissionState& s);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "mission/inputs.h"
 #include "mission/ship_model.h"
 
 namespace korvane {
@@ -29,14 +30,8 @@ struct Post {
     float y = 0;
 };
 
-struct MissionState {
-    // The menu's inputs, kept as they came.
-    std::string mode_name;
-    float stage_number = 0;
-    float sun_bearing = 0;
-    float hull_strength = 0;
-    float ammo_supply = 0;
-
+// The menu's inputs come first, kept as they came.
+struct MissionState : MissionInputs {
     float aim_x = 0;
     float aim_y = 0;
     float ship_x = 0;

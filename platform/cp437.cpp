@@ -60,4 +60,13 @@ std::string cp437_to_utf8(std::string_view text) {
     return out;
 }
 
+std::uint8_t cp437_from_unicode(char32_t code_point) {
+    if (code_point == 0) return 0;
+    if (code_point < 0x80) return static_cast<std::uint8_t>(code_point);
+    for (std::size_t i = 128; i < cp437_to_unicode.size(); ++i) {
+        if (cp437_to_unicode[i] == code_point) return static_cast<std::uint8_t>(i);
+    }
+    return 0;
+}
+
 }  // namespace korvane

@@ -33,6 +33,8 @@ std::string poll_key() {
     return text;
 }
 
+// Reads only what the backend has already delivered: it pumps no events, so a loop that waits on
+// it alone never sees a new key; poll_key is what takes in events.
 int read_scan_code() {
     const KeyboardState& keyboard = machine().keyboard;
     if (!keyboard.held.empty()) return keyboard.held.back();

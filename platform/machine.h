@@ -8,67 +8,19 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/page.h"
+#include "platform/private_cache.h"
+#include "platform/raster.h"
+
 namespace korvane {
 
-inline constexpr int page_width = 640;
-inline constexpr int page_height = 350;
 inline constexpr int text_columns = 80;
 inline constexpr int text_rows = 25;
 inline constexpr int cell_width = 8;
 inline constexpr int cell_height = 14;
-
-// One palette index a pixel, row after row, and what is known of each row: every pixel of row y
-// outside columns row_first[y]..row_last[y] has the colour row_rest[y] (an empty range when first
-// is past last). Clears and copies then touch only what was drawn. Whatever writes pixels into a
-// page widens the ranges of the rows it wrote (note_drawn), or fills through fill, so a range
-// never leaves out a pixel that may differ from its row's colour.
-struct alignas(64) Page : std::array<std::uint8_t, page_width * page_height> {
-    std::array<std::int16_t, page_height> row_first;
-    std::array<std::int16_t, page_height> row_last;
-    std::array<std::uint8_t, page_height> row_rest;
-
-    Page() : std::array<std::uint8_t, page_width * page_height>{} {
-        forget_rows(0, page_height, 0);
-    }
-
-    // Every pixel this colour, and every row knows it.
-    void fill(std::uint8_t colour) {
-        std::array<std::uint8_t, page_width * page_height>::fill(colour);
-        forget_rows(0, page_height, colour);
-    }
-
-    // Rows top..bottom may now differ from their colour in columns left..right (all on the page).
-    void note_drawn(long top, long bottom, long left, long right) {
-        const auto l = static_cast<std::int16_t>(left), r = static_cast<std::int16_t>(right);
-        long y = top;
-        // Eight rows at a time, which the compiler turns into one vector step: a box's upright
-        // edges and tall strokes would otherwise cost as much again as their pixels.
-        for (; y + 8 <= bottom + 1; y += 8) {
-            for (long k = 0; k < 8; ++k) {
-                row_first[y + k] = std::min(row_first[y + k], l);
-                row_last[y + k] = std::max(row_last[y + k], r);
-            }
-        }
-        for (; y <= bottom; ++y) {
-            row_first[y] = std::min(row_first[y], l);
-            row_last[y] = std::max(row_last[y], r);
-        }
-    }
-
-    // For pixels written by hand, as tests do: nothing is known of any row any more.
-    void note_all_drawn() { note_drawn(0, page_height - 1, 0, page_width - 1); }
-
-    // Rows from..to-1 now hold nothing but this colour.
-    void forget_rows(long from, long to, std::uint8_t colour) {
-        std::fill(row_first.begin() + from, row_first.begin() + to, std::int16_t{page_width});
-        std::fill(row_last.begin() + from, row_last.begin() + to, std::int16_t{-1});
-        std::fill(row_rest.begin() + from, row_rest.begin() + to, colour);
-    }
-};
 
 // The 16 EGA colours as 0xRRGGBB.
 inline constexpr std::array<std::uint32_t, 16> palette_rgb = {
@@ -81,56 +33,13 @@ struct TextCell {
     std::uint8_t background = 0;
 };
 
-// What a flood fill works in, kept between fills so that a fill allocates and clears nothing up
-// front; no fill reads what an earlier one left behind.
-struct FillScratch {
-    struct Seed {
-        std::int16_t x, y;
-    };
-    std::vector<std::uint64_t> visited;                  // a bit a pixel, whole words a row
-    std::array<std::uint32_t, page_height> row_stamp{};  // the fill that last cleared a row's bits
-    std::uint32_t stamp = 0;                             // the fill under way
-    std::vector<Seed> seeds;
-    // A fill in the border's colour: a span filled on row y, whose row y + dy is still to search.
-    struct Segment {
-        std::int16_t y, left, right;
-        std::int8_t dy;
-    };
-    std::vector<Segment> segments;
-};
-
-// A long picture text that strings draw again and again behind a changing position, kept as the
-// commands draw_macro read from it, so the next string with the same tail skips the reading.
-struct MacroToken {
-    std::int32_t first = 0, second = 0;
-    std::uint8_t command = 0;
-    bool present = false;
-};
-struct MacroTail {
-    std::string text;
-    std::vector<MacroToken> tokens;
-    std::uint64_t last_use = 0;  // the least recently used tail makes room for a new one
-};
-// What the kept tails may hold together, in bytes of text and commands: room for the longest
-// stage and vehicle pictures a world may have, all kept at once.
+// The commands of the long picture texts drawn lately, kept by the turtle's own file.
+struct MacroTails;
+void destroy(MacroTails* tails);
+// What the kept tails may hold together, in bytes of text and commands.
 inline constexpr std::size_t macro_tail_budget = 12 * 1024 * 1024;
-struct MacroTails {
-    std::array<MacroTail, 8> tails{};
-    std::uint64_t clock = 0;
-    std::size_t bytes = 0;  // held by the tails now
-};
-
-// The quarter outlines of the ellipses drawn lately, by their semi-axes: a frame draws the same
-// sun, radar and puffs every time, and an outline's square roots cost more than its pixels.
-struct Outline {
-    long a = -1, b = -1;
-    std::vector<std::array<std::int16_t, 2>> offsets;  // (x, y) for all four quarters, in order
-    std::uint64_t last_use = 0;                        // the least recently used makes room
-};
-struct Outlines {
-    std::array<Outline, 16> kept{};
-    std::uint64_t clock = 0;
-};
+// What the display's kept tails hold now.
+std::size_t macro_tail_bytes();
 
 struct DisplayState {
     int mode = 0;  // 0 text, 9 graphics
@@ -149,9 +58,10 @@ struct DisplayState {
     float macro_scale = 4;  // S, in quarter pixels, persists between draw_macro calls
     // Counts changes to any page or cell, so a window can present lazily.
     std::uint64_t changes = 0;
-    FillScratch fill_scratch;
-    MacroTails macro_tails;
-    Outlines outlines;
+    // The services' own caches, each bounded in bytes where it is defined.
+    PrivateCache<raster::FillScratch> fill_scratch;
+    PrivateCache<raster::Outlines> outlines;
+    PrivateCache<MacroTails> macro_tails;
 };
 
 struct KeyboardState {
@@ -227,7 +137,7 @@ struct Machine {
     RandomState random;
     std::array<std::uint8_t, 0x10000> rom{};  // segment F000
     std::string program_name = "kestrum";
-    std::unique_ptr<Backend> backend;  // never null once a program or test has installed one
+    std::unique_ptr<Backend> backend;    // never null once a program or test has installed one
     std::unique_ptr<Recorder> recorder;  // null unless the session is being recorded
     int ending_status = -1;  // once the program is on its way out, the status it ends with
 };
@@ -248,14 +158,5 @@ void fill_rom_from_firmware(std::array<std::uint8_t, 0x10000>& rom,
 // What the display shows now (the visual page, or the text cells drawn with their glyphs) as
 // palette indices, 640x350.
 void render_shown(Page& out);
-// Saves what the display shows as a 640x350 PNG; in text mode also FILE.txt beside it (UTF-8).
-// Both are new files: when either name is taken, the shot goes to FILE-2.png (and FILE-2.txt),
-// FILE-3.png, ... Returns the picture's path, or nothing with the reason in `error` and no file
-// left behind when the shot cannot be written whole.
-std::optional<std::filesystem::path> save_shot(const std::filesystem::path& png_path,
-                                               std::string& error);
-// The same for a picture already encoded as PNG (a screenshot scaled as the window shows it).
-std::optional<std::filesystem::path> save_shot_files(const std::filesystem::path& png_path,
-                                                    std::string png, std::string& error);
 
 }  // namespace korvane

@@ -16,30 +16,28 @@
 //
 // An M without its comma is dropped, along with its prefixes.
 //
-// The pictures of a mission are hundreds of strokes a frame, so a string is read through a byte
-// table, and its strokes go straight onto the page in one colour, the page and colour looked up
-// once per string rather than once per stroke as draw_line would. The game draws the same long
-// pictures every frame behind a position that changes: what follows a string's first M is read
-// into commands once and kept, and the next string with that very tail replays them.
+// Every stroke is the line draw_line draws from the pen and every P a flood_fill at it; the turtle
+// itself keeps only the reading, the pen, the turn and the unit. The game draws the same long
+// pictures every frame behind a position that changes: what follows a string's first M is read into
+// commands once and kept, and the next string with that very tail replays them.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <numbers>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/raster.h"
+#include "platform/primitive.h"
 
 namespace korvane {
 
 namespace {
 
-constexpr std::int64_t number_limit = 1'000'000'000;
+constexpr std::int32_t number_limit = 1'000'000'000;
 
 // The eight moves come first, in the order of `unit_steps`.
 enum class Command : std::uint8_t {
@@ -96,14 +94,18 @@ bool is_digit(char c) {
 }
 
 struct Number {
-    std::int64_t value = 0;
+    std::int32_t value = 0;
     bool present = false;  // digits were written
     bool has_sign = false;
 };
 
 // A command as the turtle takes it, its numbers read: moves carry their steps in `first`, M its x
 // and y, C, S, TA and A their number; P its paint in `first` (when `present`) and its border.
-using Token = MacroToken;
+struct Token {
+    std::int32_t first = 0, second = 0;
+    std::uint8_t command = 0;
+    bool present = false;
+};
 
 Command command_of(const Token& token) {
     return static_cast<Command>(token.command);
@@ -157,7 +159,7 @@ class MacroReader {
             case Command::paint: {
                 const Number paint = read_number();
                 token.present = paint.present;
-                token.first = static_cast<std::int32_t>(paint.value);
+                token.first = paint.value;
                 token.second = take(',') ? read_value(-1) : -1;
                 return true;
             }
@@ -173,7 +175,7 @@ class MacroReader {
             return;
         }
         if (x.has_sign) token.command = static_cast<std::uint8_t>(Command::move_by);
-        token.first = static_cast<std::int32_t>(x.value);
+        token.first = x.value;
         token.second = read_value(0);
     }
 
@@ -197,19 +199,21 @@ class MacroReader {
             ++next_;
         }
         const char* first_digit = next_;
-        std::int64_t value = 0;
+        std::int32_t value = 0;
+        // Saturating before the product keeps it inside 32 bits.
         for (; !at_end() && is_digit(*next_); ++next_) {
-            value = std::min<std::int64_t>(number_limit, value * 10 + (*next_ - '0'));
+            value = value >= number_limit / 10
+                        ? number_limit
+                        : std::min(number_limit, value * 10 + (*next_ - '0'));
         }
         number.present = next_ != first_digit;
-        number.value = static_cast<std::int64_t>(negative ? -value : value);
+        number.value = negative ? -value : value;
         return number;
     }
 
-    // Numbers saturate well inside a token's 32 bits.
     std::int32_t read_value(std::int32_t fallback) {
         const Number number = read_number();
-        return number.present ? static_cast<std::int32_t>(number.value) : fallback;
+        return number.present ? number.value : fallback;
     }
 
     void skip_blanks() {
@@ -224,30 +228,27 @@ struct Point {
     float x, y;
 };
 
-// A quarter turn keeps its cosine and sine, each 0, 1 or -1, as floats and as integers too:
-// turning by them in single precision gives the very bits the double products give, zero signs
-// included, since every product is exact and at most one term of each sum is not zero.
+// A quarter turn keeps its cosine and sine, each 0, 1 or -1, as floats: turning by them in single
+// precision gives the very bits the double products give, zero signs included, since every
+// product is exact and at most one term of each sum is not zero.
 struct Rotation {
     double c, s;
     bool quarter;
     float quarter_c, quarter_s;
-    std::int64_t whole_c, whole_s;
 };
 
-constexpr Rotation no_turn = {1, 0, true, 1, 0, 1, 0};
+constexpr Rotation no_turn = {1, 0, true, 1, 0};
 
 // Right angles turn exactly, so long runs of turned moves do not drift off their rows.
 Rotation rotation_for(float degrees) {
     const double turn = std::fmod(static_cast<double>(degrees), 360.0);
     if (turn == std::floor(turn / 90) * 90) {
-        constexpr std::array<Rotation, 4> quarter_turns = {{no_turn,
-                                                            {0, 1, true, 0, 1, 0, 1},
-                                                            {-1, 0, true, -1, 0, -1, 0},
-                                                            {0, -1, true, 0, -1, 0, -1}}};
-        return quarter_turns[((static_cast<std::int64_t>(turn) / 90) % 4 + 4) % 4];
+        constexpr std::array<Rotation, 4> quarter_turns = {
+            {no_turn, {0, 1, true, 0, 1}, {-1, 0, true, -1, 0}, {0, -1, true, 0, -1}}};
+        return quarter_turns[((static_cast<int>(turn) / 90) % 4 + 4) % 4];
     }
     const double radians = turn * std::numbers::pi / 180;
-    return {std::cos(radians), std::sin(radians), false, 0, 0, 0, 0};
+    return {std::cos(radians), std::sin(radians), false, 0, 0};
 }
 
 Point rotated(float dx, float dy, const Rotation& r) {
@@ -257,175 +258,51 @@ Point rotated(float dx, float dy, const Rotation& r) {
     return {static_cast<float>(dx * r.c + dy * r.s), static_cast<float>(-dx * r.s + dy * r.c)};
 }
 
-// Pens, steps and units up to 2^22 pixels may be worked in integers: a float holds every whole
-// number below 2^24, so each product and sum of the float reading is exact and lands on the very
-// float the integers give. A zero pen counts only when it is +0, which no exact sum turns into -0.
-constexpr std::int64_t whole_limit = std::int64_t{1} << 22;
-
-bool is_whole(float v, std::int64_t& whole) {
-    if (!(std::fabs(v) <= static_cast<float>(whole_limit))) return false;
-    const auto truncated = static_cast<std::int64_t>(v);
-    if (static_cast<float>(truncated) != v || (truncated == 0 && std::signbit(v))) return false;
-    whole = truncated;
-    return true;
-}
-
-// |v| <= whole_limit in one unsigned comparison: every move tests its steps and its pen so.
-bool in_whole_range(std::int64_t v) {
-    return static_cast<std::uint64_t>(v + whole_limit) <=
-           static_cast<std::uint64_t>(2 * whole_limit);
-}
-
-static_assert(number_limit <= std::numeric_limits<std::int64_t>::max() / (whole_limit / 4),
-              "a whole move's products stay in range");
-
-// The whole pixels of a unit of `quarters` / 4, or -1 when it is not whole.
-std::int64_t whole_unit_of(float quarters) {
-    std::int64_t q = 0;
-    return is_whole(quarters, q) && q >= 0 && q % 4 == 0 ? q / 4 : -1;
-}
-
-bool on_page(std::int64_t x, std::int64_t y) {
-    return x >= 0 && x < page_width && y >= 0 && y < page_height;
-}
-
-// The first and last steps k of a walk v + k * direction (direction -1, 0 or 1) that stay in
-// [0, size); first > last when none do.
-void clip_walk(std::int64_t v, std::int64_t direction, std::int64_t size, std::int64_t& first,
-               std::int64_t& last) {
-    if (direction == 0) {
-        if (v < 0 || v >= size) first = last + 1;
-    } else if (direction > 0) {
-        first = std::max(first, -v);
-        last = std::min(last, size - 1 - v);
-    } else {
-        first = std::max(first, v - (size - 1));
-        last = std::min(last, v);
-    }
-}
-
-std::int64_t sign_of(std::int64_t v) {
-    return (v > 0) - (v < 0);
-}
-
-// The box around every pixel a string's straight strokes drew, told to the page's rows once when
-// the string ends: a skyline's hundreds of short strokes then cost the rows one update, not each.
-struct DrawnBox {
-    std::int64_t top = page_height, bottom = -1, left = page_width, right = -1;
-
-    void add(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
-        top = std::min({top, y1, y2});
-        bottom = std::max({bottom, y1, y2});
-        left = std::min({left, x1, x2});
-        right = std::max({right, x1, x2});
-    }
-
-    void tell(Page& page) const {
-        if (top <= bottom) page.note_drawn(top, bottom, left, right);
-    }
-};
-
-// Strokes of a few pixels are most of a skyline: their pixels are stored one by one, which costs
-// less than the call a memset would be.
-constexpr std::int64_t short_stroke = 8;
-
-// A level stroke of a few pixels wholly on the page, as draw_straight draws it, or false for
-// draw_straight to take. Kept in line: a skyline's windows are strokes of a pixel or two, whose
-// call and clipping would cost more than their pixels.
-[[gnu::always_inline]] inline bool draw_short_level(Page& page, DrawnBox& drawn, std::int64_t x,
-                                                    std::int64_t y, std::int64_t dx,
-                                                    std::uint8_t colour) {
-    const std::int64_t left = std::min(x, x + dx), right = std::max(x, x + dx);
-    if (right - left >= short_stroke || left < 0 || right >= page_width || y < 0 ||
-        y >= page_height) {
-        return false;
-    }
-    drawn.add(left, y, right, y);
-    std::uint8_t* row = &page[y * page_width];
-    for (std::int64_t column = left; column <= right; ++column) row[column] = colour;
-    return true;
-}
-
-// A row, a column or a 45-degree diagonal from (x, y) by (dx, dy): the pixels of the general line
-// walk, which on such a line steps both ways at every step or never across, without its walk.
-void draw_straight(Page& page, DrawnBox& drawn, std::int64_t x, std::int64_t y, std::int64_t dx,
-                   std::int64_t dy, std::uint8_t colour) {
-    const std::int64_t sx = sign_of(dx), sy = sign_of(dy);
-    std::int64_t first = 0, last = std::max(std::abs(dx), std::abs(dy));
-    if (!on_page(x, y) || !on_page(x + dx, y + dy)) {
-        clip_walk(x, sx, page_width, first, last);
-        clip_walk(y, sy, page_height, first, last);
-        if (first > last) return;
-    }
-    const std::int64_t x1 = x + first * sx, y1 = y + first * sy;
-    const std::int64_t x2 = x + last * sx, y2 = y + last * sy;
-    drawn.add(x1, y1, x2, y2);
-    std::uint8_t* pixel = &page[y1 * page_width + x1];
-    const std::int64_t count = last - first + 1;
-    if (sy == 0 && count > short_stroke) {
-        std::memset(sx < 0 ? pixel - (count - 1) : pixel, colour, static_cast<std::size_t>(count));
-        return;
-    }
-    const std::int64_t stride = sy * page_width + sx;
-    for (std::int64_t k = 0; k < count; ++k, pixel += stride) *pixel = colour;
-}
-
 class Turtle {
   public:
     explicit Turtle(DisplayState& display)
         : display_(display),
           pen_{display.last_x, display.last_y},
-          colour_(resolve_colour(display.drawing_colour)),
-          whole_unit_(whole_unit_of(display.macro_scale)) {
-        note_pen();
+          colour_(resolve_colour(display.drawing_colour)) {
         turn_to(display.macro_turn);
     }
 
     ~Turtle() {
-        if (page_ != nullptr) drawn_.tell(*page_);
-        const Point last = pen();
-        display_.last_x = last.x;
-        display_.last_y = last.y;
+        display_.last_x = pen_.x;
+        display_.last_y = pen_.y;
     }
 
-    // Kept in line: every command of a picture comes this way, read or replayed.
-    [[gnu::always_inline]] void take(const Token& token) {
+    void take(const Token& token) {
         const Command command = command_of(token);
         if (command < Command::blind) {
             const Step step = unit_steps[static_cast<std::size_t>(command)];
-            const std::int64_t steps = token.first;
-            if (whole_move_by(step.dx * steps, step.dy * steps)) return;
-            const auto float_steps = static_cast<float>(steps);
-            move_by(step.dx * float_steps, step.dy * float_steps);
-            return;
-        }
-        // Signed Ms, most behind a B, are what a skyline is made of: they skip the switch, whose
-        // jump the mix of commands keeps mispredicting.
-        if (command == Command::move_by) {
-            if (!whole_move_by(token.first, token.second)) {
-                move_by(static_cast<float>(token.first), static_cast<float>(token.second));
-            }
-            return;
-        }
-        if (command == Command::blind) {
-            no_draw_ = true;
+            const auto steps = static_cast<float>(token.first);
+            move_by(static_cast<float>(step.dx) * steps, static_cast<float>(step.dy) * steps);
             return;
         }
         switch (command) {
+            case Command::blind:
+                no_draw_ = true;
+                break;
             case Command::return_pen:
                 return_pen_ = true;
                 break;
             case Command::move_to:
-                move_to(token.first, token.second);
+                move_to({static_cast<float>(token.first), static_cast<float>(token.second)});
+                break;
+            case Command::move_by:
+                move_by(static_cast<float>(token.first), static_cast<float>(token.second));
                 break;
             case Command::move_dropped:
                 no_draw_ = return_pen_ = false;
                 break;
             case Command::colour:
-                set_colour(token.first);
+                colour_ = resolve_colour(token.first);
+                display_.drawing_colour = colour_;
+                strokes_.reset();
                 break;
             case Command::unit:
-                set_unit(token.first);
+                if (token.first >= 0) display_.macro_scale = static_cast<float>(token.first);
                 break;
             case Command::turn_prefix:
                 turn_to(static_cast<float>(token.first));
@@ -434,7 +311,8 @@ class Turtle {
                 turn_to(static_cast<float>(token.first) * 90);
                 break;
             case Command::paint:
-                fill(token.present ? token.first : colour_, token.second);
+                flood_fill(pen_.x, pen_.y, token.present ? token.first : colour_, token.second);
+                strokes_.reset();  // the fill's colour became the drawing colour
                 break;
             default:
                 break;
@@ -442,35 +320,25 @@ class Turtle {
     }
 
   private:
-    void move_to(std::int64_t x, std::int64_t y) {
-        if (whole_pen_ && in_whole_range(x) && in_whole_range(y)) {
-            finish_whole_move(x, y);
-        } else {
-            finish_move({static_cast<float>(x), static_cast<float>(y)});
-        }
-    }
-
     // A move of (dx, dy) units on the screen, scaled and turned.
     void move_by(float dx, float dy) {
         const float unit = display_.macro_scale / 4;
         const Point step = rotated(dx * unit, dy * unit, rotation_);
-        const Point from = pen();
-        finish_move({from.x + step.x, from.y + step.y});
+        move_to({pen_.x + step.x, pen_.y + step.y});
     }
 
-    // The same move in whole pixels, when the pen, the unit, the turn and the move allow it.
-    // Moves are read saturated at number_limit and a whole unit is at most whole_limit / 4, so
-    // the products cannot overflow and one check of them covers the move too.
-    bool whole_move_by(std::int64_t dx, std::int64_t dy) {
-        if (!whole_pen_ || !whole_steps_) return false;
-        const std::int64_t wide_x = std::int64_t{dx} * whole_unit_;
-        const std::int64_t wide_y = std::int64_t{dy} * whole_unit_;
-        if (!in_whole_range(wide_x) || !in_whole_range(wide_y)) return false;
-        const auto ux = static_cast<std::int64_t>(wide_x), uy = static_cast<std::int64_t>(wide_y);
-        const Rotation& r = rotation_;
-        finish_whole_move(whole_x_ + ux * r.whole_c + uy * r.whole_s,
-                          whole_y_ - ux * r.whole_s + uy * r.whole_c);
-        return true;
+    void move_to(Point target) {
+        if (!no_draw_) stroke(target);
+        if (!return_pen_) pen_ = target;
+        no_draw_ = return_pen_ = false;
+    }
+
+    // Strokes in one colour share one preamble, begun at the first of them.
+    void stroke(Point target) {
+        if (!strokes_) strokes_ = begin_primitive(colour_, target.x, target.y, {});
+        if (strokes_->page != nullptr) {
+            draw_stroke(*strokes_->page, strokes_->colour, pen_.x, pen_.y, target.x, target.y);
+        }
     }
 
     // A picture turns all its moves by one angle: its cosine and sine are worked out once.
@@ -480,93 +348,6 @@ class Turtle {
             rotation_turn_ = degrees;
             rotation_ = rotation_for(degrees);
         }
-        note_steps();
-    }
-
-    // Moves go in whole pixels while the unit is whole and the turn a right angle.
-    void note_steps() { whole_steps_ = whole_unit_ >= 0 && rotation_.quarter; }
-
-    void finish_move(Point target) {
-        if (!no_draw_) stroke(target);
-        if (!return_pen_) {
-            pen_ = target;
-            note_pen();
-        }
-        no_draw_ = return_pen_ = false;
-    }
-
-    // Kept in line: every move of a picture comes this way, and a call costs more than its body.
-    [[gnu::always_inline]] void finish_whole_move(std::int64_t x, std::int64_t y) {
-        if (!no_draw_) whole_stroke(x, y);
-        if (!return_pen_) {
-            whole_x_ = x;
-            whole_y_ = y;
-            whole_pen_ = in_whole_range(x) && in_whole_range(y);
-            if (!whole_pen_) pen_ = {static_cast<float>(x), static_cast<float>(y)};
-        }
-        no_draw_ = return_pen_ = false;
-    }
-
-    void note_pen() { whole_pen_ = is_whole(pen_.x, whole_x_) && is_whole(pen_.y, whole_y_); }
-
-    // While the pen is whole its float is left unwritten: it is the whole pixel's.
-    Point pen() const {
-        if (whole_pen_) return {static_cast<float>(whole_x_), static_cast<float>(whole_y_)};
-        return pen_;
-    }
-
-    // What draw_line would do from the pen: the colour becomes the drawing colour, the page counts
-    // as changed, and the line is drawn in graphics mode only.
-    void stroke(Point target) {
-        display_.drawing_colour = colour_;
-        if (Page* page = stroke_page()) {
-            const Point from = pen();
-            raster_stroke(*page, from.x, from.y, target.x, target.y,
-                          static_cast<std::uint8_t>(colour_));
-        }
-    }
-
-    void whole_stroke(std::int64_t x, std::int64_t y) {
-        display_.drawing_colour = colour_;
-        Page* page = stroke_page();
-        if (page == nullptr) return;
-        const std::int64_t dx = x - whole_x_, dy = y - whole_y_;
-        const auto colour = static_cast<std::uint8_t>(colour_);
-        if (dy == 0 && draw_short_level(*page, drawn_, whole_x_, whole_y_, dx, colour)) return;
-        if (dx == 0 || dy == 0 || std::abs(dx) == std::abs(dy)) {
-            draw_straight(*page, drawn_, whole_x_, whole_y_, dx, dy, colour);
-        } else {
-            raster_stroke(*page, static_cast<float>(whole_x_), static_cast<float>(whole_y_),
-                          static_cast<float>(x), static_cast<float>(y), colour);
-        }
-    }
-
-    Page* stroke_page() {
-        if (!page_looked_up_) {
-            page_looked_up_ = true;
-            if (display_.mode == 9) {
-                ++display_.changes;
-                page_ = &display_.pages[display_.active_page];
-            }
-        }
-        return page_;
-    }
-
-    void set_colour(int colour) {
-        colour_ = resolve_colour(colour);
-        display_.drawing_colour = colour_;
-    }
-
-    void set_unit(std::int64_t quarters) {
-        if (quarters < 0) return;
-        display_.macro_scale = static_cast<float>(quarters);
-        whole_unit_ = whole_unit_of(display_.macro_scale);
-        note_steps();
-    }
-
-    void fill(int paint, int border) {
-        const Point at = pen();
-        flood_fill(at.x, at.y, paint, border);
     }
 
     DisplayState& display_;
@@ -576,67 +357,8 @@ class Turtle {
     bool return_pen_ = false;
     float rotation_turn_ = 0;
     Rotation rotation_ = no_turn;
-    bool page_looked_up_ = false;
-    Page* page_ = nullptr;
-    DrawnBox drawn_;
-    // The pen in whole pixels, when whole_pen_ says it is one; pen_ holds it otherwise.
-    bool whole_pen_ = false;
-    std::int64_t whole_x_ = 0, whole_y_ = 0;
-    std::int64_t whole_unit_;
-    bool whole_steps_ = false;
+    std::optional<Primitive> strokes_;
 };
-
-// Tails shorter than this are read each time: their reading costs less than keeping them.
-constexpr std::size_t shortest_kept_tail = 64;
-
-// The bytes a kept tail holds: its text and its commands; an unused entry holds none.
-std::size_t kept_bytes(const MacroTail& entry) {
-    if (entry.text.empty()) return 0;
-    return entry.text.capacity() + entry.tokens.capacity() * sizeof(Token);
-}
-
-// The most a tail can hold, known before it is read: every command takes at least one byte.
-std::size_t most_kept_bytes(std::string_view tail) {
-    return tail.size() * (1 + sizeof(Token));
-}
-
-void forget(MacroTails& kept, MacroTail& entry) {
-    kept.bytes -= kept_bytes(entry);
-    entry = MacroTail{};
-}
-
-// The commands of `tail`, read now or kept from an earlier string with the very same tail. The
-// tails kept together never hold more than macro_tail_budget bytes: the least recently used go
-// first to make room.
-const std::vector<Token>& tail_commands(MacroTails& kept, std::string_view tail) {
-    ++kept.clock;
-    MacroTail* oldest = &kept.tails[0];
-    for (MacroTail& entry : kept.tails) {
-        if (entry.text == tail) {
-            entry.last_use = kept.clock;
-            return entry.tokens;
-        }
-        if (entry.last_use < oldest->last_use) oldest = &entry;
-    }
-    forget(kept, *oldest);
-    while (kept.bytes + most_kept_bytes(tail) > macro_tail_budget) {
-        MacroTail* next = nullptr;
-        for (MacroTail& entry : kept.tails) {
-            if (!entry.text.empty() && (next == nullptr || entry.last_use < next->last_use)) {
-                next = &entry;
-            }
-        }
-        if (next == nullptr) break;
-        forget(kept, *next);
-    }
-    oldest->text.assign(tail);
-    oldest->last_use = kept.clock;
-    MacroReader reader(tail);
-    for (Token token; reader.next(token);) oldest->tokens.push_back(token);
-    oldest->tokens.shrink_to_fit();
-    kept.bytes += kept_bytes(*oldest);
-    return oldest->tokens;
-}
 
 bool is_move_command(const Token& token) {
     const Command command = command_of(token);
@@ -645,6 +367,71 @@ bool is_move_command(const Token& token) {
 }
 
 }  // namespace
+
+// The tails drawn lately, the least recently used making room: at most kept_tails of them and
+// macro_tail_budget bytes of text and commands in all, room for the longest stage and vehicle
+// pictures a world may have, all kept at once. Tails shorter than shortest_kept_tail are read each
+// time, as their reading costs less than keeping them, and so is a tail too big to keep. Reading
+// every time is the plain form (the City frame 16.7 to 12.8 us).
+struct MacroTails {
+    static constexpr std::size_t kept_tails = 8;
+    static constexpr std::size_t shortest_kept_tail = 64;
+    struct Tail {
+        std::string text;
+        std::vector<Token> tokens;
+        std::uint64_t last_use;
+
+        std::size_t bytes() const { return text.capacity() + tokens.capacity() * sizeof(Token); }
+    };
+    std::vector<Tail> kept;
+    std::uint64_t clock = 0;
+
+    // The most a tail can hold, known before it is read: every command takes at least one byte.
+    static std::size_t most_bytes(std::string_view tail) {
+        return tail.size() * (1 + sizeof(Token));
+    }
+
+    std::size_t bytes() const {
+        std::size_t held = 0;
+        for (const Tail& entry : kept) held += entry.bytes();
+        return held;
+    }
+
+    // The commands of `tail`, read now or kept from an earlier string with the very same tail;
+    // null when the tail is not worth keeping or could not fit.
+    const std::vector<Token>* commands_of(std::string_view tail) {
+        if (tail.size() < shortest_kept_tail || most_bytes(tail) > macro_tail_budget) {
+            return nullptr;
+        }
+        ++clock;
+        for (Tail& entry : kept) {
+            if (entry.text == tail) {
+                entry.last_use = clock;
+                return &entry.tokens;
+            }
+        }
+        while (!kept.empty() &&
+               (kept.size() >= kept_tails || bytes() + most_bytes(tail) > macro_tail_budget)) {
+            kept.erase(std::min_element(kept.begin(), kept.end(), [](const Tail& a, const Tail& b) {
+                return a.last_use < b.last_use;
+            }));
+        }
+        Tail fresh{std::string(tail), {}, clock};
+        MacroReader reader(tail);
+        for (Token token; reader.next(token);) fresh.tokens.push_back(token);
+        fresh.tokens.shrink_to_fit();
+        kept.push_back(std::move(fresh));
+        return &kept.back().tokens;
+    }
+};
+
+std::size_t macro_tail_bytes() {
+    return machine().display.macro_tails.get().bytes();
+}
+
+void destroy(MacroTails* tails) {
+    delete tails;
+}
 
 void draw_macro(std::string_view text) {
     DisplayState& display = machine().display;
@@ -655,13 +442,11 @@ void draw_macro(std::string_view text) {
         turtle.take(token);
         if (is_move_command(token)) break;
     }
-    // A tail too big to keep is read each time it is drawn.
-    if (reader.rest().size() < shortest_kept_tail ||
-        most_kept_bytes(reader.rest()) > macro_tail_budget) {
-        while (reader.next(token)) turtle.take(token);
+    if (const auto* kept = display.macro_tails.get().commands_of(reader.rest())) {
+        for (const Token& command : *kept) turtle.take(command);
         return;
     }
-    for (const Token& kept : tail_commands(display.macro_tails, reader.rest())) turtle.take(kept);
+    while (reader.next(token)) turtle.take(token);
 }
 
 MacroCost macro_cost(std::string_view text) {

@@ -1,6 +1,5 @@
 // Text at the cursor: the cursor's wrapping and scrolling, and painting characters into cells.
 #include <algorithm>
-#include <cstring>
 
 #include "platform/font.h"
 #include "platform/machine.h"
@@ -19,17 +18,7 @@ void scroll_text_cells(DisplayState& display) {
 }
 
 void scroll_page(DisplayState& display) {
-    Page& page = display.pages[display.active_page];
-    constexpr int row_bytes = page_width * cell_height;
-    std::memmove(page.data(), page.data() + row_bytes, page.size() - row_bytes);
-    std::fill(page.end() - row_bytes, page.end(), 0);
-    const auto shift_up = [](auto& rows) {
-        std::copy(rows.begin() + cell_height, rows.end(), rows.begin());
-    };
-    shift_up(page.row_first);
-    shift_up(page.row_last);
-    shift_up(page.row_rest);
-    page.forget_rows(page_height - cell_height, page_height, 0);
+    display.pages[display.active_page].scroll_up(cell_height);
 }
 
 // Below row 25 the screen scrolls up a row and the cursor stays on the bottom row.
@@ -55,14 +44,17 @@ void paint_cell(DisplayState& display, std::uint8_t code) {
     }
     // In graphics the whole cell is repainted: what was drawn under the character is lost, and
     // the background colour plays no part.
-    Page& page = display.pages[display.active_page];
     const auto ink = static_cast<std::uint8_t>(display.foreground & 15);
-    page.note_drawn(row * cell_height, row * cell_height + cell_height - 1, column * cell_width,
-                    column * cell_width + cell_width - 1);
-    for (int y = 0; y < cell_height; ++y) {
-        std::uint8_t* pixel = &page[(row * cell_height + y) * page_width + column * cell_width];
-        for (int x = 0; x < cell_width; ++x) pixel[x] = glyph_pixel(code, x, y) ? ink : 0;
-    }
+    const raster::Box cell{column * cell_width, row * cell_height,
+                           column * cell_width + cell_width - 1,
+                           row * cell_height + cell_height - 1};
+    display.pages[display.active_page].draw([&](raster::View view) {
+        for (int y = 0; y < cell_height; ++y) {
+            std::uint8_t* pixel = view.at(cell.left, cell.top + y);
+            for (int x = 0; x < cell_width; ++x) pixel[x] = glyph_pixel(code, x, y) ? ink : 0;
+        }
+        return cell;
+    });
 }
 
 // Column 81 means the row is full: the move to the next row waits for the next character.

@@ -16,9 +16,7 @@ void run_game() {
         // Every pass starts the menu afresh, so a mission never leaves its settings behind.
         const MenuResult choice = run_main_menu();
         if (choice.action == MenuAction::exit) break;
-        const MissionInputs& in = choice.inputs;
-        run_mission(in.mode_name, in.stage_number, in.sun_bearing, in.hull_strength,
-                    in.ammo_supply);
+        run_mission(choice.inputs);
     }
     show_farewell_screen();
     set_screen(0);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "mission/inputs.h"
+
 namespace korvane {
 
 // The menu's settings, each an index counted from 1 into its option table.
@@ -12,15 +14,6 @@ struct MenuSettings {
     float sun_setting = 1;
     float hull_setting = 2;
     float ammo_setting = 2;
-};
-
-// What a mission receives from the menu.
-struct MissionInputs {
-    std::string mode_name;
-    float stage_number = 0;
-    float sun_bearing = 0;
-    float hull_strength = 0;
-    float ammo_supply = 0;
 };
 
 enum class MenuAction { accept, exit };

@@ -23,6 +23,7 @@
 #include "platform/drawing_backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/shots/shot.h"
 
 namespace korvane {
 

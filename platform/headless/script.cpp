@@ -10,6 +10,7 @@
 #include "platform/headless/virtual_clock.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/shots/shot.h"
 
 namespace korvane {
 

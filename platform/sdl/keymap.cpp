@@ -85,13 +85,4 @@ void KeyTranslator::text_input(std::string_view utf8, Uint16 sdl_modifiers) {
     }
 }
 
-std::uint8_t cp437_from_unicode(char32_t code_point) {
-    if (code_point == 0) return 0;
-    if (code_point < 0x80) return static_cast<std::uint8_t>(code_point);
-    for (std::size_t i = 128; i < cp437_to_unicode.size(); ++i) {
-        if (cp437_to_unicode[i] == code_point) return static_cast<std::uint8_t>(i);
-    }
-    return 0;
-}
-
 }  // namespace korvane

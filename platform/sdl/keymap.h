@@ -147,7 +147,4 @@ class KeyTranslator {
     bool swallow_text_ = false;
 };
 
-// The code page 437 character showing this Unicode character, or 0 when there is none.
-std::uint8_t cp437_from_unicode(char32_t code_point);
-
 }  // namespace korvane

@@ -1,6 +1,8 @@
 // What the window shows, as page rows: which of them differ from the picture presented last.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/machine.h"
@@ -20,7 +22,7 @@ class PresentTracker {
     std::vector<RowSpan> take_changes(const Page& shown);
 
   private:
-    Page presented_{};
+    std::array<std::uint8_t, Page::pixel_count> presented_{};
     bool known_ = false;
 };
 

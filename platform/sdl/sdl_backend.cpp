@@ -21,8 +21,9 @@
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/seen_shot.h"
 #include "platform/sdl/speaker.h"
-#include "platform/sdl/window_picture.h"
 #include "platform/sdl/window_identity.h"
+#include "platform/sdl/window_picture.h"
+#include "platform/shots/shot.h"
 
 namespace korvane {
 

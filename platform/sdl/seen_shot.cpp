@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "platform/shots/shot.h"
+
 namespace korvane {
 
 RgbPicture seen_picture(int window_width, int window_height, bool square_pixels,

@@ -50,7 +50,7 @@ PlayedFrames play_frames(const PlayerSettings& settings, const std::string& mode
     m.backend = std::move(hands);
     m.keyboard = {};
     m.files.data_directory = shipped_data;
-    MissionState s = start_values(mode, 2, 45, 400, 800);
+    MissionState s = start_values({mode, 2, 45, 400, 800});
     set_up_mission(s);
     for (int frame = 0; frame < frames; ++frame) {
         record.outcome = run_frame(s, &recorder);
@@ -119,7 +119,7 @@ TEST_F(PlayerTest, ActsOnlyOnViewsShownAReactionTimeAgo) {
 
 // Views of a world with one unit, standing still (a step of 0) at an angle, heading 0.
 ScreenView still_unit_view(float angle, float height) {
-    MissionState s = start_values("Defense", 1, 45, 400, 800);
+    MissionState s = start_values({"Defense", 1, 45, 400, 800});
     s.vehicle_lines = {"", "C12R5"};
     s.unit_a = {.angle = angle, .range = 600, .height = height, .health = 100, .vehicle = 1};
     s.unit_b = {.angle = 90, .range = 500, .height = 40, .health = 100};

@@ -20,11 +20,14 @@ std::unique_ptr<Page> menu_page() {
     const PngImage shot = load_png(test_folder() / "menu.png");
     auto page = std::make_unique<Page>();
     if (shot.width != page_width || shot.height != page_height) return page;
-    for (int y = 0; y < page_height; ++y) {
-        for (int x = 0; x < page_width; ++x) {
-            (*page)[y * page_width + x] = static_cast<std::uint8_t>(shot.colour_at(x, y));
+    page->draw([&](const raster::View& view) {
+        for (int y = 0; y < page_height; ++y) {
+            for (int x = 0; x < page_width; ++x) {
+                *view.at(x, y) = static_cast<std::uint8_t>(shot.colour_at(x, y));
+            }
         }
-    }
+        return raster::Box{0, 0, view.width - 1, view.height - 1};
+    });
     return page;
 }
 

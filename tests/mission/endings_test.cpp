@@ -428,7 +428,7 @@ TEST_F(EndingTest, AShipMovedInTheMissionExplodesWhereItLies) {
     look_at_poll(700, [&] { last_frame = machine().display.pages[0]; });
     esc_at_poll(700);
     esc_at_poll(701);
-    run_mission("Defense", 2, 45, 400, 800);
+    run_mission({"Defense", 2, 45, 400, 800});
     ASSERT_EQ(recorder.at_tones.size(), 20u) << "sunk, not given up";
     constexpr int moved_ship_x = 420;
     for (const Page& page : recorder.at_tones) {

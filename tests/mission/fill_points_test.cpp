@@ -21,7 +21,7 @@ class FillPoints : public ::testing::Test {
     void SetUp() override {
         install_test_backend();
         machine().files.data_directory = std::filesystem::path(KORVANE_SOURCE_DIR) / "data";
-        world = start_values("Defense", 1, 90, 200, 800);
+        world = start_values({"Defense", 1, 90, 200, 800});
         set_up_mission(world);
     }
     static const Page& page() { return machine().display.pages[1]; }
@@ -73,7 +73,7 @@ struct Picture {
 std::vector<Picture> pictures(const MissionState& s) {
     std::set<int> units, posts = {8};
     for (const char* mode : mode_names) {
-        MissionState m = start_values(mode, 1, 90, 200, 800);
+        MissionState m = start_values({mode, 1, 90, 200, 800});
         set_up_mission(m);
         for (float v : {m.unit_a.vehicle, m.unit_b.vehicle, m.unit_c.vehicle}) {
             if (v != 0) units.insert(round_int(v));

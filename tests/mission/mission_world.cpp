@@ -29,13 +29,13 @@ fs::path use_world(const WorldFiles& files, const std::string& folder) {
 MissionState set_up_world(const WorldFiles& files, const std::string& mode, float stage, float hull,
                           float ammo) {
     use_world(files);
-    MissionState s = start_values(mode, stage, 90, hull, ammo);
+    MissionState s = start_values({mode, stage, 90, hull, ammo});
     set_up_mission(s);
     return s;
 }
 
 MissionState bare_state(float hull, float ammo) {
-    MissionState s = start_values("Defense", 1, 90, hull, ammo);
+    MissionState s = start_values({"Defense", 1, 90, hull, ammo});
     s.kills_to_win = 10;
     s.stage_lines.assign(9, {});
     s.vehicle_lines.assign(9, {});

@@ -122,7 +122,7 @@ TEST_F(MissionSetUp, TwoMissionsReadTheFilesTwice) {
     EXPECT_EQ(set_up_world(files).post1.bearing, 90);
     const std::filesystem::path dir = machine().files.data_directory;
     std::ofstream(dir / "modes.kfs") << "Defense\n1,2,3,4,33,5,60,6,120,0,0,90,10\n";
-    MissionState second = start_values("Defense", 1, 90, 200, 800);
+    MissionState second = start_values({"Defense", 1, 90, 200, 800});
     set_up_mission(second);
     EXPECT_EQ(second.post1.bearing, 33);
 }

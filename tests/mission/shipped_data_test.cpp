@@ -28,7 +28,7 @@ class ShippedData : public ::testing::Test {
         machine().files.data_directory = std::filesystem::path(KORVANE_SOURCE_DIR) / "data";
     }
     static MissionState mission(const std::string& mode) {
-        MissionState s = start_values(mode, 1, 90, 200, 800);
+        MissionState s = start_values({mode, 1, 90, 200, 800});
         set_up_mission(s);
         return s;
     }
@@ -169,7 +169,7 @@ TEST_F(ShippedData, PostPicturesStandOnTheHorizon) {
 
 TEST_F(ShippedData, StagePicturesStayLowOnTheHorizon) {
     for (float stage = 1; stage <= 4; ++stage) {
-        MissionState s = start_values("Defense", stage, 90, 200, 800);
+        MissionState s = start_values({"Defense", stage, 90, 200, 800});
         set_up_mission(s);
         const Extent e = draw_alone("s4ta0bm 320, 249" + s.stage_lines[round_int(stage)] +
                                     s.stage_lines[round_int(stage + s.stage_count)]);

@@ -28,7 +28,7 @@ class StageSweep : public ::testing::Test {
         machine().files.data_directory = std::filesystem::path(KORVANE_SOURCE_DIR) / "data";
     }
     static MissionState mission(const char* mode, float stage) {
-        MissionState s = start_values(mode, stage, 90, 200, 800);
+        MissionState s = start_values({mode, stage, 90, 200, 800});
         set_up_mission(s);
         return s;
     }
@@ -50,13 +50,15 @@ int lit(const Page& page) {
 // The whole picture drawn from the middle of the page, slid by `shift` columns and cut.
 Page slid(const Page& whole, int shift) {
     Page page{};
-    for (int y = first_row; y <= last_row; ++y) {
-        for (int x = 0; x < page_width; ++x) {
-            const int from = x - shift;
-            if (from >= 0 && from < page_width)
-                page[y * page_width + x] = whole[y * page_width + from];
+    page.draw([&](const raster::View& view) {
+        for (int y = first_row; y <= last_row; ++y) {
+            for (int x = 0; x < page_width; ++x) {
+                const int from = x - shift;
+                if (from >= 0 && from < page_width) *view.at(x, y) = whole[y * page_width + from];
+            }
         }
-    }
+        return raster::Box{0, first_row, page_width - 1, last_row};
+    });
     return page;
 }
 

@@ -2,7 +2,6 @@
 // flood fills and page copies, pinned pixel by pixel on small regions.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -42,13 +41,6 @@ class DisplayTest : public ::testing::Test {
 
     static DisplayState& display() { return machine().display; }
     static Page& active_page() { return display().pages[display().active_page]; }
-
-    // Seconds taken by `action`, for the cost bounds.
-    static double seconds_for(const std::function<void()>& action) {
-        const auto start = std::chrono::steady_clock::now();
-        action();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
 
     testing::TestBackend* backend_ = nullptr;
 };
@@ -201,17 +193,20 @@ TEST_F(DisplayTest, HugeLinesDrawOnlyTheirPartOnThePage) {
 }
 
 TEST_F(DisplayTest, FarAndHugeShapesCostNoMoreThanThePage) {
-    const double seconds = seconds_for([] {
-        for (int i = 0; i < 2000; ++i) {
-            draw_line(-3e38f, 175, 3e38f, 176, 1);
-            draw_line(320, 175, 1e30f, -7e29f, 2);
-            draw_box(-3e38f, -3e38f, 3e38f, 3e38f, 3);
-            draw_circle(320, 1e7f, 1e7f, 4);
-            draw_circle(1e20f, 1e20f, 3e38f, 5);
-            draw_arc(-5e6f, 175, 5e6f, 6, 0, full_turn, 0.5f);
-        }
-    });
-    EXPECT_LT(seconds, 10.0) << "2000 rounds of far shapes must not walk their full lengths";
+    const std::uint64_t before = active_page().visited_pixels();
+    for (int i = 0; i < 2000; ++i) {
+        draw_line(-3e38f, 175, 3e38f, 176, 1);
+        draw_line(320, 175, 1e30f, -7e29f, 2);
+        draw_box(-3e38f, -3e38f, 3e38f, 3e38f, 3);
+        draw_circle(320, 1e7f, 1e7f, 4);
+        draw_circle(1e20f, 1e20f, 3e38f, 5);
+        draw_arc(-5e6f, 175, 5e6f, 6, 0, full_turn, 0.5f);
+    }
+    // A line visits at most a page's width of steps, a box its four edges and an outline each
+    // column and row of the page at most four times.
+    constexpr std::uint64_t page_round = page_width + page_height;
+    EXPECT_LE(active_page().visited_pixels() - before, 2000 * 6 * 4 * page_round)
+        << "2000 rounds of far shapes must not walk their full lengths";
 }
 
 // ---- Boxes -------------------------------------------------------------------------------------
@@ -595,14 +590,15 @@ TEST_F(DisplayTest, FloodFillStartsOnlyOnTheRegion) {
 }
 
 TEST_F(DisplayTest, FillingTheWholePageIsFast) {
-    const double seconds = seconds_for([] {
-        for (int i = 0; i < 50; ++i) {
-            clear_screen();
-            flood_fill(0, 0, 3, 15);
-        }
-    });
+    const std::uint64_t before = active_page().visited_pixels();
+    for (int i = 0; i < 50; ++i) {
+        clear_screen();
+        flood_fill(0, 0, 3, 15);
+    }
     EXPECT_EQ(count_colour(active_page(), 3), page_width * page_height);
-    EXPECT_LT(seconds, 5.0);
+    // Each pixel painted once, and a seed or two a row.
+    EXPECT_LE(active_page().visited_pixels() - before,
+              50 * (std::uint64_t{page_width} * page_height + 4 * page_height));
 }
 
 // ---- Pages -------------------------------------------------------------------------------------

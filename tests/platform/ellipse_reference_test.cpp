@@ -15,7 +15,7 @@
 
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/raster.h"
+#include "platform/primitive.h"
 #include "support/test_backend.h"
 
 namespace korvane::testing {
@@ -24,6 +24,9 @@ namespace {
 constexpr double full_turn = 2 * std::numbers::pi;
 constexpr float full_turn_float = static_cast<float>(full_turn);
 constexpr float circle_aspect = 4.0f / 3.0f * 350.0f / 640.0f;
+
+// The reference's own page of pixels.
+using Pixels = std::vector<std::uint8_t>;
 
 struct Arc {
     double start, end;
@@ -47,7 +50,7 @@ double arc_end(float angle) {
 // tested against the page, every arc pixel's angle taken with atan2.
 class ReferenceOutline {
   public:
-    ReferenceOutline(Page& page, long cx, long cy, long a, long b, std::uint8_t colour,
+    ReferenceOutline(Pixels& page, long cx, long cy, long a, long b, std::uint8_t colour,
                      std::optional<Arc> arc)
         : page_(page), cx_(cx), cy_(cy), a_(a), b_(b), colour_(colour), arc_(arc) {}
 
@@ -119,13 +122,13 @@ class ReferenceOutline {
         return arc_->contains(wrapped(t)) || arc_->contains(wrapped(std::numbers::pi - t));
     }
 
-    Page& page_;
+    Pixels& page_;
     long cx_, cy_, a_, b_;
     std::uint8_t colour_;
     std::optional<Arc> arc_;
 };
 
-void reference_ellipse(Page& page, float cx, float cy, float rx, float ry, std::uint8_t colour,
+void reference_ellipse(Pixels& page, float cx, float cy, float rx, float ry, std::uint8_t colour,
                        std::optional<Arc> arc) {
     if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(rx) || !std::isfinite(ry)) {
         return;
@@ -138,7 +141,7 @@ void reference_ellipse(Page& page, float cx, float cy, float rx, float ry, std::
         .draw();
 }
 
-void reference_arc(Page& page, float cx, float cy, float r, std::uint8_t colour, float start,
+void reference_arc(Pixels& page, float cx, float cy, float r, std::uint8_t colour, float start,
                    float end, float aspect) {
     if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(aspect)) return;
     const float rx = aspect <= 1 ? r : r / aspect;
@@ -155,7 +158,6 @@ class EllipseReference : public ::testing::Test {
     void SetUp() override {
         install_test_backend();
         set_screen(9);
-        expected_.fill(0);
     }
 
     Page& page() { return machine().display.pages[0]; }
@@ -172,18 +174,18 @@ class EllipseReference : public ::testing::Test {
                           << first_difference() / page_width;
             ++failures_;
         }
-        std::memset(&page()[from], 0, count);
+        fill_box(0, static_cast<float>(top), page_width - 1, static_cast<float>(bottom - 1), 0);
         std::memset(&expected_[from], 0, count);
     }
 
     void check_page(const char* what) {
-        if (page() != expected_) {
+        if (!std::equal(page().begin(), page().end(), expected_.begin())) {
             ADD_FAILURE() << what << ": a stray pixel at " << first_difference() % page_width << ","
                           << first_difference() / page_width;
             ++failures_;
         }
         page().fill(0);
-        expected_.fill(0);
+        std::fill(expected_.begin(), expected_.end(), 0);
     }
 
     std::size_t first_difference() {
@@ -210,7 +212,7 @@ class EllipseReference : public ::testing::Test {
 
     bool too_many_failures() const { return failures_ > 5; }
 
-    Page expected_;
+    Pixels expected_ = Pixels(Page::size(), 0);
     int failures_ = 0;
 };
 

@@ -2,7 +2,8 @@
 // pixel-by-pixel fill: such a fill keeps no marks and looks back at the row a span came from only
 // past its parent's ends, so outlines, mazes, spirals, combs that turn the fill round again and
 // again, regions on every page edge, one-pixel gaps and fills one after another must all paint
-// exactly the reachable pixels, and every pixel painted must lie in its row's drawn columns.
+// exactly the reachable pixels, and every pixel painted must lie in its row's drawn columns (the
+// pictures are drawn pixel by pixel, so the rows know exactly the columns drawn by hand).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/page_picture.h"
 #include "platform/platform.h"
 #include "platform/reference_fill.h"
 #include "support/test_backend.h"
@@ -21,7 +23,20 @@ namespace {
 constexpr std::uint8_t border = 6;
 
 void set(Page& page, int x, int y, std::uint8_t colour) {
-    if (x >= 0 && x < page_width && y >= 0 && y < page_height) page[y * page_width + x] = colour;
+    if (x >= 0 && x < page_width && y >= 0 && y < page_height) set_pixel(page, x, y, colour);
+}
+
+// Every pixel from `colour_at`, which is called row by row; only pixels other than 0 are set, on
+// a page first cleared, so the rows know exactly the columns drawn.
+template <typename Colour>
+void paint_all(Page& page, Colour colour_at) {
+    page.fill(0);
+    for (int y = 0; y < page_height; ++y) {
+        for (int x = 0; x < page_width; ++x) {
+            const auto colour = static_cast<std::uint8_t>(colour_at());
+            if (colour != 0) set_pixel(page, x, y, colour);
+        }
+    }
 }
 
 void draw_outline(Page& page, int left, int top, int right, int bottom) {
@@ -37,7 +52,7 @@ void draw_outline(Page& page, int left, int top, int right, int bottom) {
 
 // A ground of colour 0 with a few pixels in other colours, which a fill crosses like any other.
 void draw_ground(Page& page, Lcg& random) {
-    for (auto& pixel : page) pixel = random.next(50) == 0 ? 1 + random.next(5) : 0;
+    paint_all(page, [&] { return random.next(50) == 0 ? 1 + random.next(5) : 0; });
 }
 
 // Overlapping box outlines, some cut open by a one-pixel gap, and long lines.
@@ -140,7 +155,7 @@ void draw_combs(Page& page, Lcg& random) {
 
 // Scattered border pixels near the percolation edge: ragged regions touch every edge of the page.
 void draw_scatter(Page& page, Lcg& random) {
-    for (auto& pixel : page) pixel = random.next(100) < 38 ? border : (random.next(9) == 0 ? 3 : 0);
+    paint_all(page, [&] { return random.next(100) < 38 ? border : (random.next(9) == 0 ? 3 : 0); });
 }
 
 struct Picture {
@@ -160,22 +175,11 @@ int differing_pixels(const Page& page, const Page& expected) {
     return differing;
 }
 
-// The rows learn exactly the columns drawn by hand, so a fill that paints outside the columns it
-// reports leaves a pixel the check below finds.
-void note_exact_rows(Page& page) {
-    page.forget_rows(0, page_height, 0);
-    for (int y = 0; y < page_height; ++y) {
-        for (int x = 0; x < page_width; ++x) {
-            if (page[y * page_width + x] != 0) page.note_drawn(y, y, x, x);
-        }
-    }
-}
-
 int first_row_breaking_its_range(const Page& page) {
     for (int y = 0; y < page_height; ++y) {
         for (int x = 0; x < page_width; ++x) {
-            const bool drawn = x >= page.row_first[y] && x <= page.row_last[y];
-            if (!drawn && page[y * page_width + x] != page.row_rest[y]) return y;
+            const bool drawn = x >= page.row_first(y) && x <= page.row_last(y);
+            if (!drawn && page[y * page_width + x] != page.row_rest(y)) return y;
         }
     }
     return -1;
@@ -210,7 +214,6 @@ TEST_F(FloodFillBorderColour, FillsOneAfterAnotherOnEveryPicture) {
             SCOPED_TRACE(::testing::Message() << picture.what << ", seed " << seed);
             Lcg random(seed);
             picture.draw(page(), random);
-            note_exact_rows(page());
             int fills = 0;
             for (const auto& [x, y] : fixed_seeds) fill_and_compare(x, y, ++fills % 2 == 0);
             for (int i = 0; i < 12; ++i) {
@@ -223,7 +226,6 @@ TEST_F(FloodFillBorderColour, FillsOneAfterAnotherOnEveryPicture) {
 TEST_F(FloodFillBorderColour, ASeedOnTheBorderPaintsNothing) {
     Lcg random(7);
     draw_outlines(page(), random);
-    note_exact_rows(page());
     const Page before = page();
     for (int x = 0; x < page_width; ++x) {
         for (int y = 0; y < page_height; y += 37) {

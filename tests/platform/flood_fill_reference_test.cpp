@@ -1,12 +1,14 @@
 // Flood fills over whole pages of scattered border pixels, against a plain pixel-by-pixel fill:
-// the fast fill passes marks a word at a time and finds run ends with memchr, so runs that cross
-// 64-pixel words, touch the page's edges or meet already painted pixels must come out the same.
+// the fast fill passes marks a word at a time and finds run ends eight pixels at a time, so runs
+// that cross 64-pixel words, touch the page's edges or meet already painted pixels must come out
+// the same.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <utility>
 
 #include "platform/machine.h"
+#include "platform/page_picture.h"
 #include "platform/platform.h"
 #include "platform/reference_fill.h"
 #include "support/test_backend.h"
@@ -36,15 +38,19 @@ TEST(FloodFillReference, ScatteredBordersFillExactlyTheReachablePixels) {
         set_screen(9);
         Page& page = machine().display.pages[0];
         std::uint32_t state = s.seed;
-        for (auto& pixel : page) {
-            state = state * 1664525u + 1013904223u;
-            const int roll = static_cast<int>((state >> 8) % 100);
-            pixel = roll < s.border_percent
+        for (int y = 0; y < page_height; ++y) {
+            for (int x = 0; x < page_width; ++x) {
+                state = state * 1664525u + 1013904223u;
+                const int roll = static_cast<int>((state >> 8) % 100);
+                set_pixel(
+                    page, x, y,
+                    roll < s.border_percent
                         ? border
-                        : (roll < s.border_percent + s.other_percent ? (roll % 2 ? paint : 5) : 0);
+                        : (roll < s.border_percent + s.other_percent ? (roll % 2 ? paint : 5) : 0));
+            }
         }
         for (const auto& [x, y] : {std::pair{320, 175}, {0, 0}, {639, 349}, {63, 100}, {64, 101}}) {
-            if (page[y * page_width + x] == border) page[y * page_width + x] = 0;
+            if (page[y * page_width + x] == border) set_pixel(page, x, y, 0);
             const Page expected = reference_fill(page, x, y, paint, border);
             flood_fill(static_cast<float>(x), static_cast<float>(y), paint, border);
             int differing = 0;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/machine.h"
+#include "platform/page_picture.h"
 #include "platform/platform.h"
 #include "platform/reference_fill.h"
 #include "support/test_backend.h"
@@ -25,9 +26,12 @@ constexpr std::uint8_t near_border[] = {7, 11, 13, 14};
 // Long border lines and box outlines in every length and at every offset within a word, over a
 // ground that has pixels one bit away from the border.
 void draw_lines_and_outlines(Page& page, Lcg& random) {
-    for (auto& pixel : page) {
-        const int roll = random.next(100);
-        pixel = roll < 3 ? near_border[roll % 4] : 0;
+    page.fill(0);
+    for (int y = 0; y < page_height; ++y) {
+        for (int x = 0; x < page_width; ++x) {
+            const int roll = random.next(100);
+            if (roll < 3) set_pixel(page, x, y, near_border[roll % 4]);
+        }
     }
     for (int i = 0; i < 120; ++i) {
         const int x = random.next(page_width), y = random.next(page_height);
@@ -35,7 +39,7 @@ void draw_lines_and_outlines(Page& page, Lcg& random) {
         const bool across = random.next(2) == 0;
         for (int k = 0; k < length; ++k) {
             const int px = across ? x + k : x, py = across ? y : y + k;
-            if (px < page_width && py < page_height) page[py * page_width + px] = border;
+            if (px < page_width && py < page_height) set_pixel(page, px, py, border);
         }
     }
     for (int i = 0; i < 40; ++i) {
@@ -43,12 +47,12 @@ void draw_lines_and_outlines(Page& page, Lcg& random) {
         const int right = std::min(page_width - 1, left + 1 + random.next(200));
         const int bottom = std::min(page_height - 1, top + 1 + random.next(120));
         for (int x = left; x <= right; ++x) {
-            page[top * page_width + x] = border;
-            page[bottom * page_width + x] = border;
+            set_pixel(page, x, top, border);
+            set_pixel(page, x, bottom, border);
         }
         for (int y = top; y <= bottom; ++y) {
-            page[y * page_width + left] = border;
-            page[y * page_width + right] = border;
+            set_pixel(page, left, y, border);
+            set_pixel(page, right, y, border);
         }
     }
 }
@@ -93,33 +97,22 @@ TEST_F(FloodFillScratch, FillsOneAfterAnotherOverLinesAndOutlines) {
     }
 }
 
-TEST_F(FloodFillScratch, FillsAcrossTheStampsWrap) {
-    // The very first fill marks every row with the first stamp; after the wrap the count comes
-    // round to it again, and those old marks must not pass for the new fill's.
-    flood_fill(0, 0, 1, border);
-    Lcg random(9);
-    draw_lines_and_outlines(page(), random);
-    machine().display.fill_scratch.stamp = std::numeric_limits<std::uint32_t>::max() - 3;
-    fill_one_after_another(random, 8);
-    EXPECT_LT(machine().display.fill_scratch.stamp, 10u) << "the stamp wrapped during the fills";
-}
-
 // The outline of a box in the border colour.
 void draw_outline(Page& page, int left, int top, int right, int bottom) {
     for (int x = left; x <= right; ++x) {
-        page[top * page_width + x] = border;
-        page[bottom * page_width + x] = border;
+        set_pixel(page, x, top, border);
+        set_pixel(page, x, bottom, border);
     }
     for (int y = top; y <= bottom; ++y) {
-        page[y * page_width + left] = border;
-        page[y * page_width + right] = border;
+        set_pixel(page, left, y, border);
+        set_pixel(page, right, y, border);
     }
 }
 
 TEST_F(FloodFillScratch, ABorderRunAtEveryOffsetWithinAWord) {
     // A box whose top and bottom edges start and end at each offset, inside a frame: the fills
-    // inside and around it seed the rows of its edges, so the eight-at-a-time pass over the
-    // border must stop at the edge's exact end.
+    // inside and around it seed the rows of its edges, so the word-at-a-time pass over the
+    // marks and the search past the border must stop at the edge's exact end.
     for (int left = 100; left < 116; ++left) {
         for (int width = 1; width < 40; ++width) {
             page().fill(0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/headless/pc_keys.h"
 #include "platform/machine.h"
 #include "platform/platform.h"

@@ -1,7 +1,6 @@
-// Lines against a plain step-by-step walk that tests every pixel against the page: the fast line
-// draws level and upright lines as one clipped row or column and walks slanted ones from their
-// first visible step, so short and long lines at and across every edge and corner, and far ends,
-// must come out the same.
+// Lines against a plain step-by-step walk that tests every pixel against the page: the line is
+// clipped once, on entry, and walked unchecked from its first visible step, so short and long
+// lines at and across every edge and corner, and far ends, must come out the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,8 +20,8 @@ namespace {
 // Walks the major axis from the end with the smaller major coordinate; at step k the minor
 // coordinate is the start's plus k * d_minor / d_major rounded, halves away from the start. Only
 // the steps whose major coordinate is on the page are visited, so far ends cost nothing.
-void reference_line(Page& page, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                    std::uint8_t colour) {
+void reference_line(std::vector<std::uint8_t>& page, std::int64_t x1, std::int64_t y1,
+                    std::int64_t x2, std::int64_t y2, std::uint8_t colour) {
     const bool x_major = std::abs(x2 - x1) >= std::abs(y2 - y1);
     std::int64_t u1 = x_major ? x1 : y1, v1 = x_major ? y1 : x1;
     std::int64_t u2 = x_major ? x2 : y2, v2 = x_major ? y2 : x2;
@@ -51,7 +50,6 @@ class LineReference : public ::testing::Test {
     void SetUp() override {
         install_test_backend();
         set_screen(9, 1, 0);
-        expected_.fill(0);
         cells_ = machine().display.cells;
     }
 
@@ -81,7 +79,7 @@ class LineReference : public ::testing::Test {
                           << at / page_width;
             ++failures_;
         }
-        std::memset(&page()[from], 0, count);
+        fill_box(0, static_cast<float>(top), page_width - 1, static_cast<float>(bottom - 1), 0);
         std::memset(&expected_[from], 0, count);
     }
 
@@ -94,7 +92,7 @@ class LineReference : public ::testing::Test {
             << what << ": drawn past its bottom";
     }
 
-    Page expected_;
+    std::vector<std::uint8_t> expected_ = std::vector<std::uint8_t>(Page::size(), 0);
     decltype(DisplayState::cells) cells_;
     int failures_ = 0;
 };

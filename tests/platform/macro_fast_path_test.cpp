@@ -1,6 +1,7 @@
-// The turtle language's quick ways (whole-pixel moves, strokes straight onto the page) against a
-// plain reading of the language that draws every stroke with draw_line: same pixels, same pen
-// bits, same colour, unit and turn, over sweeps of strings and over the game's own pictures.
+// The turtle as the game runs it (commands read in one pass and kept for long tails, strokes
+// sharing one preamble) against a plain reading of the language, one character at a time, that
+// draws every stroke with draw_line: same pixels, same pen bits, same colour, unit and turn, over
+// sweeps of strings and over the game's own pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>

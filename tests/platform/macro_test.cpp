@@ -2,7 +2,6 @@
 // carried between strings, fills, odd input and the cost of long strings.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -269,12 +268,6 @@ TEST(MacroTest, TheEnemyShipOfTheSunkEnding) {
     }
 }
 
-double seconds_for(const std::function<void()>& action) {
-    const auto start = std::chrono::steady_clock::now();
-    action();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 TEST(MacroTest, HugeNumbersSaturateAndStayCheap) {
     const Page drawn = page_after([] { draw_macro("R99999999"); });
     EXPECT_EQ(count_colour(drawn, 7), 320);
@@ -289,25 +282,26 @@ TEST(MacroTest, HugeNumbersSaturateAndStayCheap) {
     EXPECT_EQ(machine().display.macro_turn, 1);
     EXPECT_GT(count_colour(turned, 7), 25);
 
-    const double seconds = seconds_for([] {
-        std::string text;
-        while (text.size() < 100000) text += "R99999999L99999999ta17 ";
-        page_after([&] { draw_macro(text); });
-    });
-    EXPECT_LT(seconds, 5.0) << "a long string of long moves costs a page-wide line a move";
+    // Each move is clipped to the page before it is walked.
+    std::string text;
+    std::uint64_t moves = 0;
+    for (; text.size() < 100000; moves += 2) text += "R99999999L99999999ta17 ";
+    const Page long_moves = page_after([&] { draw_macro(text); });
+    EXPECT_GT(long_moves.visited_pixels(), 0u);
+    EXPECT_LE(long_moves.visited_pixels(), moves * (page_width + 1))
+        << "a long string of long moves visits more than a page-wide line a move";
 }
 
 TEST(MacroTest, ALongStringIsLinearInItsLength) {
-    const auto time_for = [](int repeats) {
+    // Strokes back and forth on the page, each visiting its three pixels.
+    const auto visited_for = [](int repeats) {
         std::string text;
-        for (int i = 0; i < repeats; ++i) text += "bm+1,1 m-1,0 ";
-        return seconds_for([&] { page_after([&] { draw_macro(text); }); });
+        for (int i = 0; i < repeats; ++i) text += "r2 l2 ";
+        return page_after([&] { draw_macro(text); }).visited_pixels();
     };
-    time_for(1000);
-    const double short_run = time_for(10000);
-    const double long_run = time_for(100000);
-    EXPECT_LT(long_run, 2.0);
-    EXPECT_LT(long_run, 40 * short_run + 0.05) << "ten times the text, far more than ten times";
+    const std::uint64_t short_run = visited_for(10000), long_run = visited_for(100000);
+    EXPECT_EQ(short_run, 10000u * 6);
+    EXPECT_EQ(long_run, 10 * short_run) << "ten times the text, other than ten times the work";
 }
 
 TEST(MacroTest, AnyBytesAreSafe) {
@@ -374,18 +368,14 @@ TEST(MacroTest, KeptTailsStayWithinTheirBudgetInBytes) {
         while (text.size() < bytes) text += variant % 2 ? "R1BU1" : "D1BL1";
         return text;
     };
-    const MacroTails& kept = machine().display.macro_tails;
+    std::size_t most = 0;
     for (int i = 0; i < 40; ++i) {
         const std::size_t bytes = i % 3 == 0 ? macro_tail_budget : 300 * 1024;
         draw_macro("BM100,100" + tail(i, bytes));
-        std::size_t held = 0;
-        for (const MacroTail& entry : kept.tails) {
-            if (!entry.text.empty())
-                held += entry.text.capacity() + entry.tokens.capacity() * sizeof(MacroToken);
-        }
-        ASSERT_EQ(held, kept.bytes) << i;
-        ASSERT_LE(kept.bytes, macro_tail_budget) << i;
+        most = std::max(most, macro_tail_bytes());
+        ASSERT_LE(macro_tail_bytes(), macro_tail_budget) << i;
     }
+    EXPECT_GT(most, macro_tail_budget / 2) << "long tails are kept, several at once";
     const std::string big = tail(7, macro_tail_budget);
     clear_screen();
     draw_macro("BM200,100" + big);

@@ -29,6 +29,14 @@ inline std::string picture(int x, int y, int width, int height) {
     return text;
 }
 
+// A pixel set by hand, through the page's writer as any drawing is, so the rows know of it.
+inline void set_pixel(Page& page, int x, int y, std::uint8_t colour) {
+    page.draw([&](const raster::View& view) {
+        *view.at(x, y) = colour;
+        return raster::Box{x, y, x, y};
+    });
+}
+
 inline int count_colour(const Page& page, int colour) {
     int n = 0;
     for (std::uint8_t p : page) n += p == colour ? 1 : 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/page_picture.h"
 #include "platform/platform.h"
 #include "support/test_backend.h"
 
@@ -21,8 +22,8 @@ int first_row_breaking_its_range(const Page& page) {
     for (int y = 0; y < page_height; ++y) {
         const std::uint8_t* row = &page[y * page_width];
         for (int x = 0; x < page_width; ++x) {
-            const bool drawn = x >= page.row_first[y] && x <= page.row_last[y];
-            if (!drawn && row[x] != page.row_rest[y]) return y;
+            const bool drawn = x >= page.row_first(y) && x <= page.row_last(y);
+            if (!drawn && row[x] != page.row_rest(y)) return y;
         }
     }
     return -1;
@@ -134,6 +135,19 @@ TEST_F(PageRowsTest, EveryRowKeepsItsRangeThroughAnyMixOfOperations) {
     }
 }
 
+TEST_F(PageRowsTest, NoOperationWritesPastEitherEndOfAPage) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "only debug builds put guard bands around the pages";
+#endif
+    for (int step = 0; step < 1500; ++step) {
+        random_operation();
+        for (int p = 0; p < 2; ++p) {
+            ASSERT_TRUE(machine().display.pages[p].guard_bands_intact())
+                << "page " << p << " after step " << step;
+        }
+    }
+}
+
 TEST_F(PageRowsTest, ACopyLeavesEqualPagesWhateverWasDrawnOnEither) {
     for (int round = 0; round < 300; ++round) {
         set_screen(9, round % 2, 0);
@@ -163,8 +177,7 @@ TEST_F(PageRowsTest, WholeRowsFilledHoldOnlyTheirColour) {
 
 TEST_F(PageRowsTest, PixelsSetByHandAreCopiedOnceTheRowsAreToldOfThem) {
     Page& drawn = machine().display.pages[1];
-    drawn[123 * page_width + 456] = 9;
-    drawn.note_all_drawn();
+    testing::set_pixel(drawn, 456, 123, 9);
     copy_page(1, 0);
     EXPECT_EQ(machine().display.pages[0][123 * page_width + 456], 9);
     drawn.fill(4);

@@ -121,13 +121,17 @@ const OutputCase output_cases[] = {
 std::unique_ptr<Page> test_page() {
     auto page = std::make_unique<Page>();
     std::mt19937 random(350);
-    for (std::size_t i = 0; i < page->size(); ++i) {
-        (*page)[i] = static_cast<std::uint8_t>(random() % 7 == 0 ? random() % 16 : (i / 3) % 16);
-    }
-    (*page)[0] = 1;
-    (*page)[page_width - 1] = 2;
-    (*page)[(page_height - 1) * page_width] = 3;
-    (*page)[page->size() - 1] = 4;
+    page->draw([&](const raster::View& view) {
+        std::uint8_t* const pixels = view.pixels;
+        for (std::size_t i = 0; i < Page::size(); ++i) {
+            pixels[i] = static_cast<std::uint8_t>(random() % 7 == 0 ? random() % 16 : (i / 3) % 16);
+        }
+        pixels[0] = 1;
+        pixels[page_width - 1] = 2;
+        pixels[(page_height - 1) * page_width] = 3;
+        pixels[Page::size() - 1] = 4;
+        return raster::Box{0, 0, view.width - 1, view.height - 1};
+    });
     return page;
 }
 

@@ -1,35 +1,20 @@
-// The flood fill the fast fills are checked against: a plain pixel-by-pixel search, and the
-// repeatable pseudo-random numbers their test pictures are drawn with.
+// The flood fill the fast fills are checked against, the raster module's plain pixel-by-pixel
+// search, and the repeatable pseudo-random numbers their test pictures are drawn with.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <utility>
-#include <vector>
 
 #include "platform/machine.h"
 
 namespace korvane::testing {
 
-// Every pixel reachable from the seed through pixels that are not the border colour, four ways.
+// The plain pixel-by-pixel fill of the raster module on a copy of the page.
 inline Page reference_fill(Page page, int x, int y, std::uint8_t paint, std::uint8_t border) {
-    if (page[y * page_width + x] == border) return page;
-    std::vector<bool> seen(page.size(), false);
-    std::deque<std::pair<int, int>> queue{{x, y}};
-    seen[y * page_width + x] = true;
-    while (!queue.empty()) {
-        const auto [px, py] = queue.front();
-        queue.pop_front();
-        page[py * page_width + px] = paint;
-        const std::pair<int, int> next[] = {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}};
-        for (const auto& [nx, ny] : next) {
-            if (nx < 0 || nx >= page_width || ny < 0 || ny >= page_height) continue;
-            const int i = ny * page_width + nx;
-            if (seen[i] || page[i] == border) continue;
-            seen[i] = true;
-            queue.emplace_back(nx, ny);
-        }
-    }
+    if (page[static_cast<std::size_t>(y) * page_width + x] == border) return page;
+    page.draw([&](const raster::View& view) {
+        return raster::flood_fill_by_pixel(view, x, y, paint, border);
+    });
     return page;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include "platform/page_picture.h"
 #include "platform/sdl/present_tracker.h"
 #include "support/sharp_reference.h"
 
@@ -17,13 +18,16 @@ namespace {
 std::unique_ptr<Page> busy_page() {
     auto page = std::make_unique<Page>();
     std::mt19937 random(14);
-    for (int y = 0; y < page_height; ++y) {
-        for (int x = 0; x < page_width; ++x) {
-            const int block = (x / 7 + y / 5) % 16;
-            (*page)[y * page_width + x] =
-                static_cast<std::uint8_t>(random() % 9 == 0 ? random() % 16 : block);
+    page->draw([&](const raster::View& view) {
+        for (int y = 0; y < page_height; ++y) {
+            for (int x = 0; x < page_width; ++x) {
+                const int block = (x / 7 + y / 5) % 16;
+                *view.at(x, y) =
+                    static_cast<std::uint8_t>(random() % 9 == 0 ? random() % 16 : block);
+            }
         }
-    }
+        return raster::Box{0, 0, view.width - 1, view.height - 1};
+    });
     return page;
 }
 
@@ -215,9 +219,9 @@ TEST(PresentTracker, ReportsOnlyTheRowsThatDifferFromTheLastPresent) {
     EXPECT_EQ(first[0].first, 0);
     EXPECT_EQ(first[0].end, page_height);
     EXPECT_TRUE(tracker.take_changes(*page).empty()) << "the same picture again";
-    (*page)[10 * page_width + 5] = 3;
-    (*page)[11 * page_width + 639] = 3;
-    (*page)[349 * page_width] = 1;
+    set_pixel(*page, 5, 10, 3);
+    set_pixel(*page, 639, 11, 3);
+    set_pixel(*page, 0, 349, 1);
     const std::vector<RowSpan> spans = tracker.take_changes(*page);
     ASSERT_EQ(spans.size(), 2u);
     EXPECT_EQ(spans[0].first, 10);

@@ -9,6 +9,7 @@
 #include "platform/font.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/shots/shot.h"
 #include "support/png_image.h"
 #include "support/programs.h"
 #include "support/test_backend.h"

@@ -57,8 +57,7 @@ MissionResult play_mission(const MissionPlan& plan) {
     MissionInputs inputs = mission_inputs(menu);
     inputs.mode_name = plan.mode;
     set_screen(0);
-    MissionState s = start_values(inputs.mode_name, inputs.stage_number, inputs.sun_bearing,
-                                  inputs.hull_strength, inputs.ammo_supply);
+    MissionState s = start_values(inputs);
     set_up_mission(s);
 
     const auto limit = static_cast<std::int64_t>(std::lround(plan.limit_seconds * plan.player.fps));

@@ -9,6 +9,7 @@
 
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/shots/shot.h"
 
 namespace korvane {
 

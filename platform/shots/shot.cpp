@@ -1,4 +1,6 @@
-// Shots of what the display shows: the picture as palette indices, PNG files and their text.
+// Shots of what the display shows: PNG files, and in text mode the screen's text beside them.
+#include "platform/shots/shot.h"
+
 #include <png.h>
 
 #include <memory>
@@ -8,28 +10,11 @@
 
 #include "platform/cp437.h"
 #include "platform/exclusive_file.h"
-#include "platform/font.h"
 #include "platform/machine.h"
 
 namespace korvane {
 
 namespace {
-
-void render_text_cells(const DisplayState& display, Page& out) {
-    for (int row = 0; row < text_rows; ++row) {
-        for (int column = 0; column < text_columns; ++column) {
-            const TextCell& cell = display.cells[row * text_columns + column];
-            for (int y = 0; y < cell_height; ++y) {
-                std::uint8_t* pixel =
-                    &out[(row * cell_height + y) * page_width + column * cell_width];
-                for (int x = 0; x < cell_width; ++x) {
-                    pixel[x] = glyph_pixel(cell.character, x, y) ? cell.foreground & 15
-                                                                 : cell.background & 15;
-                }
-            }
-        }
-    }
-}
 
 // The picture as PNG bytes, made in memory: libpng's own file writing removes its path when a
 // write fails, which may be a name we did not create.
@@ -75,17 +60,8 @@ std::string cell_text(const DisplayState& display) {
 
 }  // namespace
 
-void render_shown(Page& out) {
-    const DisplayState& display = machine().display;
-    if (display.mode == 0) {
-        render_text_cells(display, out);
-    } else {
-        out = display.pages[display.visual_page];
-    }
-}
-
 std::optional<std::filesystem::path> save_shot_files(const std::filesystem::path& png_path,
-                                                    std::string png, std::string& error) {
+                                                     std::string png, std::string& error) {
     std::vector<std::string> contents{std::move(png)};
     if (machine().display.mode == 0) contents.push_back(cell_text(machine().display));
     // The picture keeps the extension it was given; its text takes .txt in its place.

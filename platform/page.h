@@ -1,0 +1,85 @@
+// A page of the graphics display: its pixels, and what is known of each row so that clears and
+// copies touch only what was drawn.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/raster.h"
+
+namespace korvane {
+
+inline constexpr int page_width = 640;
+inline constexpr int page_height = 350;
+
+// One palette index a pixel, row after row. Every pixel of row y outside columns
+// row_first(y)..row_last(y) has the colour row_rest(y) (an empty range when first is past last).
+// The pixels are written only through draw, which widens the ranges by the box its drawing
+// reports, and through the clears, copies and scroll here, so the ranges never leave out a pixel
+// that may differ from its row's colour.
+class alignas(64) Page {
+  public:
+    static constexpr std::size_t pixel_count = std::size_t{page_width} * page_height;
+
+    Page() {
+        guard_band_before_.fill(guard_byte);
+        guard_band_after_.fill(guard_byte);
+        pixels_.fill(0);
+        forget_rows(0, page_height, 0);
+    }
+
+    const std::uint8_t& operator[](std::size_t index) const { return pixels_[index]; }
+    const std::uint8_t* data() const { return pixels_.data(); }
+    const std::uint8_t* begin() const { return pixels_.data(); }
+    const std::uint8_t* end() const { return pixels_.data() + pixel_count; }
+    static constexpr std::size_t size() { return pixel_count; }
+    int row_first(int y) const { return rows_first_[y]; }
+    int row_last(int y) const { return rows_last_[y]; }
+    int row_rest(int y) const { return rows_rest_[y]; }
+    // The pixels the drawings on this page have visited so far, the measure of their cost.
+    std::uint64_t visited_pixels() const { return visited_; }
+    // The pixels only: two pages that look alike are equal whatever their rows know.
+    friend bool operator==(const Page& a, const Page& b) { return a.pixels_ == b.pixels_; }
+
+    // Runs draw(view) on the pixels; draw returns the box of what it may have changed, and the
+    // rows there are widened by it.
+    template <typename Draw>
+    void draw(Draw&& draw) {
+        widen(draw(raster::View{pixels_.data(), page_width, page_height, page_width, &visited_}));
+    }
+
+    // Every pixel this colour, and every row knows it.
+    void fill(std::uint8_t colour) { fill_rows(0, page_height - 1, colour); }
+    // Rows top..bottom (on the page) in one colour.
+    void fill_rows(int top, int bottom, std::uint8_t colour);
+    // This page becomes a copy of `from`, copying only what either page drew on rows they agree on.
+    void copy_from(const Page& from);
+    // The rows move up by `rows`; those freed at the bottom become colour 0.
+    void scroll_up(int rows);
+
+    // In debug builds a band of known bytes lies either side of the pixels, so that a store
+    // before or past them is seen; in other builds the bands are empty and always intact.
+    bool guard_bands_intact() const;
+
+  private:
+    void widen(const raster::Box& box);
+    void forget_rows(int from, int to, std::uint8_t colour);
+
+    static constexpr std::uint8_t guard_byte = 0xA5;
+#ifdef NDEBUG
+    static constexpr std::size_t guard_bytes = 0;
+#else
+    static constexpr std::size_t guard_bytes = 4096;
+#endif
+    std::array<std::uint8_t, guard_bytes> guard_band_before_;
+    std::array<std::uint8_t, pixel_count> pixels_;
+    std::array<std::uint8_t, guard_bytes> guard_band_after_;
+    std::array<std::int16_t, page_height> rows_first_;
+    std::array<std::int16_t, page_height> rows_last_;
+    std::array<std::uint8_t, page_height> rows_rest_;
+    std::uint64_t visited_ = 0;
+};
+
+}  // namespace korvane
