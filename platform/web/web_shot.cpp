@@ -9,6 +9,7 @@
 
 #include "platform/machine.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/shots/shot.h"
 #include "platform/web/web_host.h"
 
 namespace korvane {
