@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "mission/mission.h"
-#include "platform/headless/pc_keys.h"
 #include "platform/platform.h"
+#include "platform/script/pc_keys.h"
 
 namespace korvane::fuzzing {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/headless/virtual_clock.h"
 #include "platform/machine.h"
+#include "platform/script/virtual_clock.h"
 
 namespace korvane::fuzzing {
 

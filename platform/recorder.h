@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/pc_keys.h"
 #include "platform/machine.h"
+#include "platform/script/pc_keys.h"
 
 namespace korvane {
 

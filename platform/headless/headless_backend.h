@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "platform/headless/script.h"
-#include "platform/headless/sound_log.h"
-#include "platform/headless/virtual_clock.h"
 #include "platform/machine.h"
+#include "platform/script/script.h"
+#include "platform/script/sound_log.h"
+#include "platform/script/virtual_clock.h"
 
 namespace korvane {
 

@@ -9,8 +9,6 @@
 #include <string>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/script.h"
-#include "platform/headless/sound_log.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/program.h"
@@ -18,6 +16,8 @@
 #include "platform/program/options.h"
 #include "platform/program/recording.h"
 #include "platform/program/script_file.h"
+#include "platform/script/script.h"
+#include "platform/script/sound_log.h"
 #include "platform/sdl/sdl_backend.h"
 
 #ifndef KORVANE_VERSION

@@ -8,7 +8,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/headless/pc_keys.h"
+#include "platform/script/pc_keys.h"
 
 namespace korvane {
 

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/headless/virtual_clock.h"
 #include "platform/platform.h"
+#include "platform/script/virtual_clock.h"
 #include "platform/sdl/display_loss.h"
 #include "platform/sdl/full_screen.h"
 #include "platform/sdl/keymap.h"
@@ -430,10 +430,8 @@ void SdlBackend::save_screenshot() {
     } else {
         int width = 0, height = 0;
         SDL_GetWindowSizeInPixels(window_, &width, &height);
-        saved = save_seen_shot(path,
-                               seen_picture(width, height, settings_.square_pixels,
-                                            settings_.scaling),
-                               error);
+        saved = save_seen_shot(
+            path, seen_picture(width, height, settings_.square_pixels, settings_.scaling), error);
     }
     if (saved) {
         std::fprintf(stderr, "%s: screenshot saved as %s\n", settings_.program_name.c_str(),

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/headless/script.h"
-#include "platform/headless/sound_log.h"
 #include "platform/machine.h"
+#include "platform/script/script.h"
+#include "platform/script/sound_log.h"
 #include "platform/sdl/sharp_scaler.h"
 
 namespace korvane {

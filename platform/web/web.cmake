@@ -42,7 +42,7 @@ function(korvane_web_library name)
 endfunction()
 
 # The data files live in the virtual file system at /korvane, the web build's install folder.
-korvane_web_library(korvane_platform platform platform/headless platform/shots)
+korvane_web_library(korvane_platform platform platform/script platform/headless platform/shots)
 target_link_libraries(korvane_platform PUBLIC web_png)
 korvane_web_library(korvane_program platform/program platform/web)
 # The page's screenshots are named as the window's.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/headless/pc_keys.h"
+#include "platform/script/pc_keys.h"
 
 namespace korvane {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/headless/pc_keys.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/script/pc_keys.h"
 #include "support/test_backend.h"
 
 namespace korvane {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_backend.h"
-#include "platform/headless/script.h"
 #include "platform/exclusive_file.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "platform/script/script.h"
 #include "support/programs.h"
 #include "support/test_backend.h"
 

@@ -1,6 +1,6 @@
 // Key scripts: the parser's good and bad lines, the runner's timing of keys and waits, the
 // virtual clock and the headless backend's clock and sound log.
-#include "platform/headless/script.h"
+#include "platform/script/script.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/sound_log.h"
-#include "platform/headless/virtual_clock.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/script/sound_log.h"
+#include "platform/script/virtual_clock.h"
 #include "support/programs.h"
 #include "support/test_backend.h"
 

@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "platform/headless/pc_keys.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/script/pc_keys.h"
 #include "support/test_backend.h"
 
 namespace korvane {

@@ -1,5 +1,5 @@
 // Reading key scripts and playing them out poll by poll.
-#include "platform/headless/script.h"
+#include "platform/script/script.h"
 
 #include <charconv>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/decimal.h"
-#include "platform/headless/virtual_clock.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/script/virtual_clock.h"
 #include "platform/shots/shot.h"
 
 namespace korvane {

@@ -1,5 +1,5 @@
 // The virtual clock of scripted runs.
-#include "platform/headless/virtual_clock.h"
+#include "platform/script/virtual_clock.h"
 
 #include <chrono>
 #include <cmath>

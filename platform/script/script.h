@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless/pc_keys.h"
+#include "platform/script/pc_keys.h"
 
 namespace korvane {
 

@@ -1,5 +1,5 @@
 // Writing the sound log.
-#include "platform/headless/sound_log.h"
+#include "platform/script/sound_log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
