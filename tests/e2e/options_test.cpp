@@ -15,10 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string program_path(const std::string& program) {
-    return (fs::path(KORVANE_BUILD_DIR) / program).string();
-}
-
 std::string quoted(const fs::path& path) {
     return '\'' + path.string() + '\'';
 }
@@ -37,7 +33,7 @@ std::string usage_tail(const std::string& program) {
 TEST(Options, VersionNamesTheProgramAndTheProjectVersion) {
     for (const std::string program : programs) {
         for (const char* option : {" --version", " -V", " --version --"}) {
-            const RunResult run = run_command(program_path(program) + option);
+            const RunResult run = run_command(build_path(program) + option);
             EXPECT_EQ(run.status, 0) << program << option;
             EXPECT_EQ(run.out, program + " 1.0.0\n");
             EXPECT_EQ(run.err, "");
@@ -48,7 +44,7 @@ TEST(Options, VersionNamesTheProgramAndTheProjectVersion) {
 TEST(Options, HelpShowsTheSummaryUsageAndEveryOption) {
     for (const std::string program : programs) {
         for (const char* option : {" --help", " -h"}) {
-            const RunResult run = run_command(program_path(program) + option);
+            const RunResult run = run_command(build_path(program) + option);
             EXPECT_EQ(run.status, 0) << program << option;
             EXPECT_TRUE(run.out.starts_with(program + ": ")) << run.out;
             EXPECT_NE(run.out.find("usage: " + program + usage_tail(program)), std::string::npos)
@@ -108,7 +104,7 @@ const BadCommandLine bad_command_lines[] = {
 TEST(Options, BadCommandLinesGiveAMessageAndTheUsageLineWithStatusTwo) {
     for (const std::string program : programs) {
         for (const BadCommandLine& bad : bad_command_lines) {
-            const RunResult run = run_command(program_path(program) + " " + bad.arguments);
+            const RunResult run = run_command(build_path(program) + " " + bad.arguments);
             EXPECT_EQ(run.status, 2) << program << " " << bad.arguments;
             EXPECT_EQ(run.err,
                       program + ": " + bad.message + "\nusage: " + program + usage_tail(program))
@@ -128,7 +124,7 @@ TEST(Options, ValuesMayFollowOrBeJoinedWithEquals) {
 
 // Only the game reads data files: the intro refuses the option, the game checks the folder.
 TEST(Options, DataOptionsThatCannotServeStopTheProgramBeforeAnyWindow) {
-    const RunResult logo = run_command(program_path("logo") + " --data /tmp");
+    const RunResult logo = run_command(build_path("logo") + " --data /tmp");
     EXPECT_EQ(logo.status, 2);
     EXPECT_EQ(logo.err, "logo: --data does nothing for logo, which reads no files\nusage: logo" +
                             usage_tail("logo"));
@@ -152,7 +148,7 @@ TEST(Options, DataOptionsThatCannotServeStopTheProgramBeforeAnyWindow) {
     for (const Case& c : cases) {
         // Without a display a window could not open: the refusal has to come first.
         const RunResult run = run_command("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                                          program_path("kestrum") + " " + c.arguments);
+                                          build_path("kestrum") + " " + c.arguments);
         EXPECT_EQ(run.status, 2) << c.arguments;
         if (c.folder.empty()) {
             EXPECT_TRUE(run.err.starts_with("kestrum: --data needs a non-empty value\n"))
@@ -199,14 +195,14 @@ TEST(Script, AScriptLargerThanSixteenMebibytesIsRefused) {
         const std::string line = "polls 1\n";
         for (std::size_t size = 0; size <= 16 * 1024 * 1024; size += line.size()) out << line;
     }
-    const RunResult run = run_command(program_path("kestrum") + " --headless --script " +
+    const RunResult run = run_command(build_path("kestrum") + " --headless --script " +
                                       quoted(script));
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.err.starts_with("kestrum: " + script.string() +
                                     ": larger than 16 MiB; not a script\n"))
         << run.err;
     fs::resize_file(script, 16 * 1024 * 1024);
-    EXPECT_EQ(run_command(program_path("kestrum") + " --headless --script " + quoted(script))
+    EXPECT_EQ(run_command(build_path("kestrum") + " --headless --script " + quoted(script))
                   .status,
               0)
         << "a script of 16 MiB is taken";
@@ -217,7 +213,7 @@ RunResult run_fixture(const std::string& body, const std::string& script,
     const fs::path script_path = test_folder() / "script.txt";
     std::ofstream(script_path) << script;
     std::string command = "cd " + quoted(test_folder()) + " && KORVANE_FIXTURE=" + body + " " +
-                          program_path("program_fixture") + " --headless --script " +
+                          build_path("program_fixture") + " --headless --script " +
                           quoted(script_path);
     for (const std::string& a : args) command += " '" + a + "'";
     return run_command(command);
@@ -291,7 +287,7 @@ class ProgramData : public ::testing::Test {
     std::string found(const std::string& environment, const std::string& args = "") {
         const RunResult run = run_command("cd " + quoted(root_ / "cwd") + " && env " + environment +
                                           " KORVANE_FIXTURE=data " +
-                                          program_path("program_fixture") + " --headless " + args);
+                                          build_path("program_fixture") + " --headless " + args);
         EXPECT_EQ(run.status, 0) << run.err;
         return run.out;
     }

@@ -19,7 +19,7 @@ std::string quoted(const fs::path& path) {
 }
 
 std::string program_path(const std::string& program) {
-    return quoted(fs::path(KORVANE_BUILD_DIR) / program);
+    return quoted(fs::path(build_path(program)));
 }
 
 // A short mission recorded headless on a world of its own, in folder/made.

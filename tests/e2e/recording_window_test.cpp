@@ -23,10 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string build_path(const std::string& program) {
-    return (fs::path(KORVANE_BUILD_DIR) / program).string();
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

@@ -29,10 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string build_path(const std::string& program) {
-    return (fs::path(KORVANE_BUILD_DIR) / program).string();
-}
-
 class Window : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -74,11 +74,15 @@ static void remove_shots_named_in(std::string_view script, const fs::path& folde
     }
 }
 
+std::string build_path(std::string_view program) {
+    return (fs::path(KORVANE_BUILD_DIR) / program).string();
+}
+
 RunResult run_headless(std::string_view program, std::string_view script,
                        const std::vector<std::string>& args) {
     const fs::path folder = test_folder();
     remove_shots_named_in(script, folder);
-    std::string command = quoted((fs::path(KORVANE_BUILD_DIR) / program).string());
+    std::string command = quoted(build_path(program));
     if (program != "sketch") {
         const fs::path script_path = folder / "script.txt";
         std::ofstream(script_path, std::ios::binary) << script;

@@ -18,6 +18,9 @@ struct RunResult {
 // in each test.
 std::filesystem::path test_folder();
 
+// A program of the build tree (kestrum, logo, sketch, the fixtures).
+std::string build_path(std::string_view program);
+
 // Runs build/<program> (kestrum, logo or sketch) with `args`; for kestrum and logo the script
 // text is written to test_folder()/script.txt and passed with --headless --script. Shots never
 // replace a file, so the shots the script names are removed from the test's folder first.
