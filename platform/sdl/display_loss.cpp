@@ -6,9 +6,7 @@
 #include <array>
 #include <cstring>
 
-#ifdef KORVANE_HAVE_X11
 #include <X11/Xlib.h>
-#endif
 
 namespace korvane {
 
@@ -26,7 +24,6 @@ LostLine& lost_line() {
     return line;
 }
 
-#ifdef KORVANE_HAVE_X11
 // Xlib's own handler would call exit(), whose clean-up (the window's, SDL's) waits on the
 // connection that is gone, for ever; this one goes at once.
 int display_lost(Display*) {
@@ -34,7 +31,6 @@ int display_lost(Display*) {
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.text.data(), line.length);
     _exit(1);
 }
-#endif
 
 }  // namespace
 
@@ -45,9 +41,7 @@ void end_at_once_when_the_display_is_lost(std::string_view program) {
     std::memcpy(line.text.data(), program.data(), name);
     std::memcpy(line.text.data() + name, said.data(), said.size());
     line.length = name + said.size();
-#ifdef KORVANE_HAVE_X11
     XSetIOErrorHandler(display_lost);
-#endif
 }
 
 }  // namespace korvane
