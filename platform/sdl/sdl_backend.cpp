@@ -40,8 +40,6 @@ constexpr auto idle_rest = std::chrono::microseconds(440);
 // waits on the window's events for up to this long instead, so it uses next to no processor
 // time, and a key still wakes it at once.
 constexpr int still_rest_ms = 25;
-// The longest a wait goes without looking at the window's events.
-constexpr auto event_interval = std::chrono::milliseconds(2);
 // SDL ends a wait on the window's events early with a message to the window sent over a second X
 // connection, which the server may handle only after the first connection's requests. Should the
 // program end at once, that message could reach a window already gone, a fatal X error; so the
@@ -95,6 +93,8 @@ class SdlBackend : public Backend, public ScriptHost {
     void pump_events();
     // SDL's wait for the window's events; false when the time ran out first.
     bool wait_for_events(int milliseconds, SDL_Event* event = nullptr);
+    // Rests until the deadline or the window's next event, whichever comes first.
+    void rest_until(Clock::time_point deadline);
     bool speaker_ready();
     bool handle_window_key(const SDL_KeyboardEvent& key);
     void present();
@@ -276,7 +276,7 @@ void SdlBackend::sleep(double seconds) {
         present_if_changed();
         const Clock::time_point now = Clock::now();
         if (now >= end || !machine().keyboard.queue.empty()) return;
-        std::this_thread::sleep_for(std::min<Clock::duration>(end - now, event_interval));
+        rest_until(end);
     }
 }
 
@@ -286,8 +286,17 @@ void SdlBackend::wait_until(Clock::time_point deadline) {
         present_if_changed();
         const Clock::time_point now = Clock::now();
         if (now >= deadline) return;
-        std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, event_interval));
+        rest_until(deadline);
     }
+}
+
+// Waiting on the window's events, which a key ends at once, rather than waking every couple of
+// milliseconds to look at them: those wake-ups were most of a mission's processor time. SDL's
+// wait counts whole milliseconds, so the last fraction is slept.
+void SdlBackend::rest_until(Clock::time_point deadline) {
+    const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (whole.count() > 0 && wait_for_events(static_cast<int>(whole.count()))) return;
+    std::this_thread::sleep_until(deadline);
 }
 
 LocalTime SdlBackend::local_time() {
