@@ -262,12 +262,12 @@ bool in_whole_range(std::int64_t v) {
     return v >= -whole_limit && v <= whole_limit;
 }
 
-// -0 is left to the float moves, which keep its sign.
+// -0 is left to the float moves, which keep its sign. A round trip through the integer tells a
+// whole number without a call to floor.
 bool is_whole(float v, std::int64_t& whole) {
-    const bool whole_number = std::fabs(v) <= static_cast<float>(whole_limit) && v == std::floor(v);
-    if (!whole_number || (v == 0 && std::signbit(v))) return false;
+    if (!(std::fabs(v) <= static_cast<float>(whole_limit))) return false;
     whole = static_cast<std::int64_t>(v);
-    return true;
+    return static_cast<float>(whole) == v && !(whole == 0 && std::signbit(v));
 }
 
 // The pixels a unit when the scale is a whole number of them, else -1.
@@ -283,7 +283,6 @@ class Turtle {
           pen_{display.last_x, display.last_y},
           colour_(resolve_colour(display.drawing_colour)),
           whole_unit_(whole_unit_of(display.macro_scale)) {
-        note_pen();
         turn_to(display.macro_turn);
     }
 
@@ -334,6 +333,7 @@ class Turtle {
                 if (token.first < 0) break;
                 display_.macro_scale = static_cast<float>(token.first);
                 whole_unit_ = whole_unit_of(display_.macro_scale);
+                if (!whole_pen_) note_pen();
                 break;
             case Command::turn_prefix:
                 turn_to(static_cast<float>(token.first));
@@ -400,7 +400,12 @@ class Turtle {
         no_draw_ = return_pen_ = false;
     }
 
-    void note_pen() { whole_pen_ = is_whole(pen_.x, whole_x_) && is_whole(pen_.y, whole_y_); }
+    // Only a whole unit and turn move in whole pixels: without them the pen is not looked at, and
+    // it is when they come.
+    void note_pen() {
+        whole_pen_ = whole_unit_ >= 0 && rotation_.quarter && is_whole(pen_.x, whole_x_) &&
+                     is_whole(pen_.y, whole_y_);
+    }
 
     // While the pen is whole, pen_ is left unwritten: it is the whole pixel's.
     Point pen() const {
@@ -428,6 +433,7 @@ class Turtle {
             rotation_turn_ = degrees;
             rotation_ = rotation_for(degrees);
         }
+        if (!whole_pen_) note_pen();
     }
 
     DisplayState& display_;
