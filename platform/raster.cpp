@@ -255,7 +255,8 @@ class RunFill {
     // Paints the run from left, whose right part starts at x; returns the pixel after its end.
     // Kept in line: a call costs more than the short runs of a scenery's fills (the Cliffs frame
     // 14.6 to 13.6 us).
-    [[gnu::always_inline]] Coord fill_run(Coord left, Coord x, Coord y, const FillScratch::Segment& from) {
+    [[gnu::always_inline]] Coord fill_run(Coord left, Coord x, Coord y,
+                                          const FillScratch::Segment& from) {
         const Coord right = last_unlike(row(y), x, view_.width - 1, border_);
         paint(y, left, right);
         look_at(y, left, right, from.dy);
