@@ -327,7 +327,8 @@ class Turtle {
             case Command::colour:
                 colour_ = resolve_colour(token.first);
                 display_.drawing_colour = colour_;
-                strokes_.reset();
+                // The strokes' preamble is done but for their colour.
+                if (strokes_) strokes_->colour = static_cast<raster::Pixel>(colour_);
                 break;
             case Command::unit:
                 if (token.first < 0) break;
@@ -419,8 +420,8 @@ class Turtle {
         draw_stroke(*strokes_->page, strokes_->colour, from.x, from.y, target.x, target.y);
     }
 
-    // Strokes in one colour share one preamble, begun at the first of them; false when they
-    // draw nothing.
+    // The strokes share one preamble, begun at the first of them and again after a fill, whose
+    // colour became the drawing colour; false when they draw nothing.
     bool begin_strokes(float x, float y) {
         if (!strokes_) strokes_ = begin_primitive(colour_, x, y, {});
         return strokes_->page != nullptr;
