@@ -101,10 +101,12 @@ struct Number {
 
 // A command as the turtle takes it, its numbers read: moves carry their steps in `first`, M its x
 // and y, C, S, TA and A their number; P its paint in `first` (when `present`) and its border.
+// A B before it is carried as `blind`, so the many blind moves of a picture are one command each.
 struct Token {
     std::int32_t first = 0, second = 0;
     std::uint8_t command = 0;
     bool present = false;
+    bool blind = false;
 };
 
 Command command_of(const Token& token) {
@@ -120,11 +122,17 @@ class MacroReader {
 
     std::string_view rest() const { return {next_, static_cast<std::size_t>(end_ - next_)}; }
 
-    // The next command that does anything, or false at the end of the text.
+    // The next command that does anything, or false at the end of the text. A B only holds off
+    // the next move's stroke, so one that no command follows does nothing.
     bool next(Token& token) {
+        token.blind = false;
         while (next_ != end_) {
             const Command command = command_table[static_cast<unsigned char>(*next_++)];
-            if (read_command(command, token)) return true;
+            if (command == Command::blind) {
+                token.blind = true;
+            } else if (read_command(command, token)) {
+                return true;
+            }
         }
         return false;
     }
@@ -137,7 +145,6 @@ class MacroReader {
             return true;
         }
         switch (command) {
-            case Command::blind:
             case Command::return_pen:
                 return true;
             case Command::move_to:
@@ -293,6 +300,7 @@ class Turtle {
     }
 
     void take(const Token& token) {
+        no_draw_ = no_draw_ || token.blind;
         const Command command = command_of(token);
         if (command < Command::blind) {
             const Step step = unit_steps[static_cast<std::size_t>(command)];
@@ -304,9 +312,6 @@ class Turtle {
             return;
         }
         switch (command) {
-            case Command::blind:
-                no_draw_ = true;
-                break;
             case Command::return_pen:
                 return_pen_ = true;
                 break;
@@ -546,7 +551,7 @@ MacroCost macro_cost(std::string_view text) {
     bool blind = false;
     for (Token token; reader.next(token);) {
         const Command command = command_of(token);
-        if (command == Command::blind) blind = true;
+        blind = blind || token.blind;
         if (command == Command::paint) ++cost.fills;
         if (command < Command::blind || command == Command::move_to ||
             command == Command::move_by) {
