@@ -368,7 +368,10 @@ class Turtle {
     }
 
     void move_to(Point target) {
-        if (!no_draw_) stroke(target);
+        if (!no_draw_ && begin_strokes(target.x, target.y)) {
+            const Point from = pen();
+            draw_stroke(*strokes_->page, strokes_->colour, from.x, from.y, target.x, target.y);
+        }
         if (!return_pen_) {
             pen_ = target;
             note_pen();
@@ -417,12 +420,6 @@ class Turtle {
     Point pen() const {
         if (whole_pen_) return {static_cast<float>(whole_x_), static_cast<float>(whole_y_)};
         return pen_;
-    }
-
-    void stroke(Point target) {
-        if (!begin_strokes(target.x, target.y)) return;
-        const Point from = pen();
-        draw_stroke(*strokes_->page, strokes_->colour, from.x, from.y, target.x, target.y);
     }
 
     // The strokes share one preamble, begun at the first of them and again after a fill, whose
