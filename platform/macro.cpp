@@ -294,9 +294,8 @@ class Turtle {
     }
 
     ~Turtle() {
-        const Point last = pen();
-        display_.last_x = last.x;
-        display_.last_y = last.y;
+        display_.last_x = pen_.x;
+        display_.last_y = pen_.y;
     }
 
     void take(const Token& token) {
@@ -347,12 +346,10 @@ class Turtle {
             case Command::quarter_turns:
                 turn_to(static_cast<float>(token.first) * 90);
                 break;
-            case Command::paint: {
-                const Point at = pen();
-                flood_fill(at.x, at.y, token.present ? token.first : colour_, token.second);
+            case Command::paint:
+                flood_fill(pen_.x, pen_.y, token.present ? token.first : colour_, token.second);
                 strokes_.reset();  // the fill's colour became the drawing colour
                 break;
-            }
             default:
                 break;
         }
@@ -363,14 +360,12 @@ class Turtle {
     void move_by(float dx, float dy) {
         const float unit = display_.macro_scale / 4;
         const Point step = rotated(dx * unit, dy * unit, rotation_);
-        const Point from = pen();
-        move_to({from.x + step.x, from.y + step.y});
+        move_to({pen_.x + step.x, pen_.y + step.y});
     }
 
     void move_to(Point target) {
         if (!no_draw_ && begin_strokes(target.x, target.y)) {
-            const Point from = pen();
-            draw_stroke(*strokes_->page, strokes_->colour, from.x, from.y, target.x, target.y);
+            draw_stroke(*strokes_->page, strokes_->colour, pen_.x, pen_.y, target.x, target.y);
         }
         if (!return_pen_) {
             pen_ = target;
@@ -401,10 +396,10 @@ class Turtle {
             });
         }
         if (!return_pen_) {
+            pen_ = {static_cast<float>(x), static_cast<float>(y)};
             whole_x_ = x;
             whole_y_ = y;
             whole_pen_ = in_whole_range(x) && in_whole_range(y);
-            if (!whole_pen_) pen_ = {static_cast<float>(x), static_cast<float>(y)};
         }
         no_draw_ = return_pen_ = false;
     }
@@ -414,12 +409,6 @@ class Turtle {
     void note_pen() {
         whole_pen_ = whole_unit_ >= 0 && rotation_.quarter && is_whole(pen_.x, whole_x_) &&
                      is_whole(pen_.y, whole_y_);
-    }
-
-    // While the pen is whole, pen_ is left unwritten: it is the whole pixel's.
-    Point pen() const {
-        if (whole_pen_) return {static_cast<float>(whole_x_), static_cast<float>(whole_y_)};
-        return pen_;
     }
 
     // The strokes share one preamble, begun at the first of them and again after a fill, whose
@@ -447,7 +436,7 @@ class Turtle {
     float rotation_turn_ = 0;
     Rotation rotation_ = no_turn;
     std::optional<Primitive> strokes_;
-    // The pen in whole pixels, when whole_pen_ says it is one.
+    // The pen in whole pixels too, when whole_pen_ says it is one.
     bool whole_pen_ = false;
     std::int64_t whole_x_ = 0, whole_y_ = 0;
     std::int64_t whole_unit_;
