@@ -13,12 +13,12 @@ inline constexpr float most_picture_lines = 100000;
 
 // The most one picture line may hold, above what a designer draws (the shipped lines are at most
 // 2 KiB and 8 fills, the Cliffs' rocks each filled from both ends) yet low enough that a frame of
-// nine such lines (a stage's two and seven vehicles) draws in under 20 ms: nine fills a line
-// winding through a comb of one-pixel gaps cost 18 ms a frame, twelve cost 24. A stroke is a
-// move not behind a B.
+// nine such lines (a stage's two and seven vehicles) draws in under 20 ms: twelve fills a line
+// winding through a comb of one-pixel gaps cost 15 ms a frame. A stroke is a move not behind a
+// B.
 inline constexpr std::size_t longest_picture_line = 64 * 1024;  // bytes
 inline constexpr std::size_t most_picture_strokes = 2048;
-inline constexpr std::size_t most_picture_fills = 9;
+inline constexpr std::size_t most_picture_fills = 12;
 
 // The state before any file is read: the inputs and the start values, everything else 0.
 MissionState start_values(const MissionInputs& inputs);

@@ -119,20 +119,10 @@ bool cut_to_limit(float x1, float y1, float x2, float y2, std::array<double, 4>&
 // Below 2^22, adding and taking away 1.5 * 2^23 rounds a float to the nearest integer, halves to
 // even, as round_int does, without its library call (the City frame 14.3 to 12.8 us, its
 // skyline's strokes each rounding four coordinates); round_int, the plain form, takes the rest.
-constexpr float near_limit = 4194304.0f;  // 2^22
-
-// 1 when |v| < 2^22, else 0 (a NaN too), so that four ends are tested together by one branch.
-unsigned near(float v) {
-    return std::fabs(v) < near_limit ? 1U : 0U;
-}
-
-Coord near_pixel(float v) {
-    constexpr float rounder = 12582912.0f;
-    return static_cast<Coord>((v + rounder) - rounder);
-}
-
 Coord pixel_of(float v) {
-    return near(v) ? near_pixel(v) : round_int(v);
+    constexpr float near_limit = 4194304.0f, rounder = 12582912.0f;  // 2^22, 1.5 * 2^23
+    if (std::fabs(v) < near_limit) return static_cast<Coord>((v + rounder) - rounder);
+    return round_int(v);
 }
 
 // The box with its corners rounded and put in order; far corners are clamped, which keeps the
@@ -227,10 +217,7 @@ void set_color(int foreground, int background) {
 
 void draw_stroke(Page& page, Pixel colour, float x1, float y1, float x2, float y2) {
     std::array<Coord, 4> ends{};
-    // One test for the four ends of the strokes a picture is made of (false for a NaN, too).
-    if (near(x1) & near(y1) & near(x2) & near(y2)) {
-        ends = {near_pixel(x1), near_pixel(y1), near_pixel(x2), near_pixel(y2)};
-    } else if (within_limit(x1) && within_limit(y1) && within_limit(x2) && within_limit(y2)) {
+    if (within_limit(x1) && within_limit(y1) && within_limit(x2) && within_limit(y2)) {
         // Within the limit is finite too.
         ends = {pixel_of(x1), pixel_of(y1), pixel_of(x2), pixel_of(y2)};
     } else {

@@ -101,10 +101,12 @@ struct Number {
 
 // A command as the turtle takes it, its numbers read: moves carry their steps in `first`, M its x
 // and y, C, S, TA and A their number; P its paint in `first` (when `present`) and its border.
+// A B before it is carried as `blind`, so the many blind moves of a picture are one command each.
 struct Token {
     std::int32_t first = 0, second = 0;
     std::uint8_t command = 0;
     bool present = false;
+    bool blind = false;
 };
 
 Command command_of(const Token& token) {
@@ -120,11 +122,17 @@ class MacroReader {
 
     std::string_view rest() const { return {next_, static_cast<std::size_t>(end_ - next_)}; }
 
-    // The next command that does anything, or false at the end of the text.
+    // The next command that does anything, or false at the end of the text. A B only holds off
+    // the next move's stroke, so one that no command follows does nothing.
     bool next(Token& token) {
+        token.blind = false;
         while (next_ != end_) {
             const Command command = command_table[static_cast<unsigned char>(*next_++)];
-            if (read_command(command, token)) return true;
+            if (command == Command::blind) {
+                token.blind = true;
+            } else if (read_command(command, token)) {
+                return true;
+            }
         }
         return false;
     }
@@ -137,7 +145,6 @@ class MacroReader {
             return true;
         }
         switch (command) {
-            case Command::blind:
             case Command::return_pen:
                 return true;
             case Command::move_to:
@@ -228,13 +235,12 @@ struct Point {
     float x, y;
 };
 
-// A quarter turn keeps its cosine and sine, each 0, 1 or -1, as floats: turning by them in single
-// precision gives the very bits the double products give, zero signs included, since every
-// product is exact and at most one term of each sum is not zero.
+// A turn keeps its cosine and sine; a right angle's are each 0, 1 or -1, kept whole for the moves
+// in whole pixels too.
 struct Rotation {
     double c, s;
     bool quarter;
-    float quarter_c, quarter_s;
+    std::int64_t whole_c, whole_s;
 };
 
 constexpr Rotation no_turn = {1, 0, true, 1, 0};
@@ -252,10 +258,29 @@ Rotation rotation_for(float degrees) {
 }
 
 Point rotated(float dx, float dy, const Rotation& r) {
-    if (r.quarter) {
-        return {dx * r.quarter_c + dy * r.quarter_s, -dx * r.quarter_s + dy * r.quarter_c};
-    }
     return {static_cast<float>(dx * r.c + dy * r.s), static_cast<float>(-dx * r.s + dy * r.c)};
+}
+
+// Pens and steps in whole pixels up to this far: every float sum and product of such moves is
+// exact, so the whole-pixel moves below give the very values the float moves give.
+constexpr std::int64_t whole_limit = std::int64_t{1} << 22;
+
+bool in_whole_range(std::int64_t v) {
+    return v >= -whole_limit && v <= whole_limit;
+}
+
+// -0 is left to the float moves, which keep its sign. A round trip through the integer tells a
+// whole number without a call to floor.
+bool is_whole(float v, std::int64_t& whole) {
+    if (!(std::fabs(v) <= static_cast<float>(whole_limit))) return false;
+    whole = static_cast<std::int64_t>(v);
+    return static_cast<float>(whole) == v && !(whole == 0 && std::signbit(v));
+}
+
+// The pixels a unit when the scale is a whole number of them, else -1.
+std::int64_t whole_unit_of(float quarters) {
+    std::int64_t q = 0;
+    return is_whole(quarters, q) && q >= 0 && q % 4 == 0 ? q / 4 : -1;
 }
 
 class Turtle {
@@ -263,7 +288,8 @@ class Turtle {
     explicit Turtle(DisplayState& display)
         : display_(display),
           pen_{display.last_x, display.last_y},
-          colour_(resolve_colour(display.drawing_colour)) {
+          colour_(resolve_colour(display.drawing_colour)),
+          whole_unit_(whole_unit_of(display.macro_scale)) {
         turn_to(display.macro_turn);
     }
 
@@ -273,24 +299,30 @@ class Turtle {
     }
 
     void take(const Token& token) {
+        no_draw_ = no_draw_ || token.blind;
         const Command command = command_of(token);
         if (command < Command::blind) {
             const Step step = unit_steps[static_cast<std::size_t>(command)];
-            const auto steps = static_cast<float>(token.first);
-            move_by(static_cast<float>(step.dx) * steps, static_cast<float>(step.dy) * steps);
+            const std::int64_t steps = token.first;
+            if (whole_move_by(step.dx * steps, step.dy * steps)) return;
+            const auto float_steps = static_cast<float>(steps);
+            move_by(static_cast<float>(step.dx) * float_steps,
+                    static_cast<float>(step.dy) * float_steps);
             return;
         }
         switch (command) {
-            case Command::blind:
-                no_draw_ = true;
-                break;
             case Command::return_pen:
                 return_pen_ = true;
                 break;
             case Command::move_to:
-                move_to({static_cast<float>(token.first), static_cast<float>(token.second)});
+                if (whole_pen_ && in_whole_range(token.first) && in_whole_range(token.second)) {
+                    finish_whole_move(token.first, token.second);
+                } else {
+                    move_to({static_cast<float>(token.first), static_cast<float>(token.second)});
+                }
                 break;
             case Command::move_by:
+                if (whole_move_by(token.first, token.second)) break;
                 move_by(static_cast<float>(token.first), static_cast<float>(token.second));
                 break;
             case Command::move_dropped:
@@ -299,10 +331,14 @@ class Turtle {
             case Command::colour:
                 colour_ = resolve_colour(token.first);
                 display_.drawing_colour = colour_;
-                strokes_.reset();
+                // The strokes' preamble is done but for their colour.
+                if (strokes_) strokes_->colour = static_cast<raster::Pixel>(colour_);
                 break;
             case Command::unit:
-                if (token.first >= 0) display_.macro_scale = static_cast<float>(token.first);
+                if (token.first < 0) break;
+                display_.macro_scale = static_cast<float>(token.first);
+                whole_unit_ = whole_unit_of(display_.macro_scale);
+                if (!whole_pen_) note_pen();
                 break;
             case Command::turn_prefix:
                 turn_to(static_cast<float>(token.first));
@@ -328,17 +364,58 @@ class Turtle {
     }
 
     void move_to(Point target) {
-        if (!no_draw_) stroke(target);
-        if (!return_pen_) pen_ = target;
+        if (!no_draw_ && begin_strokes(target.x, target.y)) {
+            draw_stroke(*strokes_->page, strokes_->colour, pen_.x, pen_.y, target.x, target.y);
+        }
+        if (!return_pen_) {
+            pen_ = target;
+            note_pen();
+        }
         no_draw_ = return_pen_ = false;
     }
 
-    // Strokes in one colour share one preamble, begun at the first of them.
-    void stroke(Point target) {
-        if (!strokes_) strokes_ = begin_primitive(colour_, target.x, target.y, {});
-        if (strokes_->page != nullptr) {
-            draw_stroke(*strokes_->page, strokes_->colour, pen_.x, pen_.y, target.x, target.y);
+    // The whole-pixel form of move_by, taken while the pen, the unit and the turn are whole and
+    // the step is within whole_limit; move_by is its plain form, and the tests hold the two to
+    // the same pixels and pen bits (the macro benchmark 650 to 533 ns, the Open Sea frame 16.5 to
+    // 15.2 us). Steps are read saturated at number_limit and a whole unit is at most
+    // whole_limit / 4, so the products cannot overflow.
+    bool whole_move_by(std::int64_t dx, std::int64_t dy) {
+        if (!whole_pen_ || whole_unit_ < 0 || !rotation_.quarter) return false;
+        const std::int64_t ux = dx * whole_unit_, uy = dy * whole_unit_;
+        if (!in_whole_range(ux) || !in_whole_range(uy)) return false;
+        const Rotation& r = rotation_;
+        finish_whole_move(whole_x_ + ux * r.whole_c + uy * r.whole_s,
+                          whole_y_ - ux * r.whole_s + uy * r.whole_c);
+        return true;
+    }
+
+    void finish_whole_move(std::int64_t x, std::int64_t y) {
+        if (!no_draw_ && begin_strokes(static_cast<float>(x), static_cast<float>(y))) {
+            strokes_->page->draw([&](const raster::View& view) {
+                return raster::line(view, whole_x_, whole_y_, x, y, strokes_->colour);
+            });
         }
+        if (!return_pen_) {
+            pen_ = {static_cast<float>(x), static_cast<float>(y)};
+            whole_x_ = x;
+            whole_y_ = y;
+            whole_pen_ = in_whole_range(x) && in_whole_range(y);
+        }
+        no_draw_ = return_pen_ = false;
+    }
+
+    // Only a whole unit and turn move in whole pixels: without them the pen is not looked at, and
+    // it is when they come.
+    void note_pen() {
+        whole_pen_ = whole_unit_ >= 0 && rotation_.quarter && is_whole(pen_.x, whole_x_) &&
+                     is_whole(pen_.y, whole_y_);
+    }
+
+    // The strokes share one preamble, begun at the first of them and again after a fill, whose
+    // colour became the drawing colour; false when they draw nothing.
+    bool begin_strokes(float x, float y) {
+        if (!strokes_) strokes_ = begin_primitive(colour_, x, y, {});
+        return strokes_->page != nullptr;
     }
 
     // A picture turns all its moves by one angle: its cosine and sine are worked out once.
@@ -348,6 +425,7 @@ class Turtle {
             rotation_turn_ = degrees;
             rotation_ = rotation_for(degrees);
         }
+        if (!whole_pen_) note_pen();
     }
 
     DisplayState& display_;
@@ -358,6 +436,10 @@ class Turtle {
     float rotation_turn_ = 0;
     Rotation rotation_ = no_turn;
     std::optional<Primitive> strokes_;
+    // The pen in whole pixels too, when whole_pen_ says it is one.
+    bool whole_pen_ = false;
+    std::int64_t whole_x_ = 0, whole_y_ = 0;
+    std::int64_t whole_unit_;
 };
 
 bool is_move_command(const Token& token) {
@@ -455,7 +537,7 @@ MacroCost macro_cost(std::string_view text) {
     bool blind = false;
     for (Token token; reader.next(token);) {
         const Command command = command_of(token);
-        if (command == Command::blind) blind = true;
+        blind = blind || token.blind;
         if (command == Command::paint) ++cost.fills;
         if (command < Command::blind || command == Command::move_to ||
             command == Command::move_by) {

@@ -89,13 +89,12 @@ struct FillScratch;
 void destroy(FillScratch* scratch);
 
 // Paints the 4-connected region of pixels other than `border` around (x, y), which must lie in
-// the view and not be `border`. Spans of a row are filled whole; each seeds the runs of fillable
-// pixels touching it above and below, and a mark a pixel lets it cross pixels already of the
-// paint colour without coming back to them.
+// the view and not be `border`. A paint other than the border's marks what it has painted with
+// the top bit of the pixel until the fill ends, so the view must hold no pixel with that bit.
 Box flood_fill(const View& view, Coord x, Coord y, Pixel paint, Pixel border,
                PrivateCache<FillScratch>& scratch);
 
-// The same region painted one pixel at a time from a stack of pixels: the plain form the span
+// The same region painted one pixel at a time from a stack of pixels: the plain form the run
 // fill is checked against.
 Box flood_fill_by_pixel(const View& view, Coord x, Coord y, Pixel paint, Pixel border);
 

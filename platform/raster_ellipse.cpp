@@ -186,39 +186,32 @@ class EllipseRaster {
         if (!arc_ || in_arc(-x, -y)) centre[down - x] = colour_;
     }
 
+    // Columns cx + s x for the right half (s = 1) and the left (s = -1), each pixel and its
+    // mirror across the centre row.
     void draw_flat_part(Coord last_x) {
-        // Right half: columns cx + x; left half: columns cx - x.
-        for (Coord x = std::max(Coord{0}, -cx_); x <= std::min(last_x, view_.width - 1 - cx_);
-             ++x) {
-            plot_pair_in_column(cx_ + x, x, row_for_column(x));
-        }
-        for (Coord x = std::max(Coord{0}, cx_ - (view_.width - 1)); x <= std::min(last_x, cx_);
-             ++x) {
-            plot_pair_in_column(cx_ - x, -x, row_for_column(x));
+        for (const Coord s : {1, -1}) {
+            const Coord first = std::max(Coord{0}, s > 0 ? -cx_ : cx_ - (view_.width - 1));
+            const Coord last = std::min(last_x, s > 0 ? view_.width - 1 - cx_ : cx_);
+            for (Coord x = first; x <= last; ++x) {
+                const Coord y = row_for_column(x);
+                plot(cx_ + s * x, cy_ - y, s * x, y, true);
+                plot(cx_ + s * x, cy_ + y, s * x, -y, true);
+            }
         }
     }
 
+    // Rows cy - s y for the upper half (s = 1) and the lower (s = -1), each pixel and its mirror
+    // across the centre column.
     void draw_steep_part(Coord last_y) {
-        // Upper half: rows cy - y; lower half: rows cy + y.
-        for (Coord y = std::max(Coord{0}, cy_ - (view_.height - 1)); y <= std::min(last_y, cy_);
-             ++y) {
-            plot_pair_in_row(cy_ - y, y, column_for_row(y));
+        for (const Coord s : {1, -1}) {
+            const Coord first = std::max(Coord{0}, s > 0 ? cy_ - (view_.height - 1) : -cy_);
+            const Coord last = std::min(last_y, s > 0 ? cy_ : view_.height - 1 - cy_);
+            for (Coord y = first; y <= last; ++y) {
+                const Coord x = column_for_row(y);
+                plot(cx_ + x, cy_ - s * y, x, s * y, true);
+                plot(cx_ - x, cy_ - s * y, -x, s * y, true);
+            }
         }
-        for (Coord y = std::max(Coord{0}, -cy_); y <= std::min(last_y, view_.height - 1 - cy_);
-             ++y) {
-            plot_pair_in_row(cy_ + y, -y, column_for_row(y));
-        }
-    }
-
-    // px, py: the pixel's offset from the centre, py counted upwards.
-    void plot_pair_in_column(Coord column, Coord px, Coord y) {
-        plot(column, cy_ - y, px, y, true);
-        plot(column, cy_ + y, px, -y, true);
-    }
-
-    void plot_pair_in_row(Coord row, Coord py, Coord x) {
-        plot(cx_ + x, row, x, py, true);
-        plot(cx_ - x, row, -x, py, true);
     }
 
     void plot(Coord x, Coord y, Coord px, Coord py, bool by_arc) {

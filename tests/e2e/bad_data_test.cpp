@@ -256,8 +256,8 @@ const std::vector<Row>& rows() {
          "kestrum: escenari.kfs: line 2 draws 2049 strokes; a picture line may draw at most "
          "2048\n"},
         {"PictureOneFillTooMany",
-         {{Change::line, "vehic.kfs", 3, "C3R40D40L40BE5PPPPPPPPPP"}},
-         "kestrum: vehic.kfs: line 3 has 10 fills; a picture line may have at most 9\n"},
+         {{Change::line, "vehic.kfs", 3, "C3R40D40L40BE5PPPPPPPPPPPPP"}},
+         "kestrum: vehic.kfs: line 3 has 13 fills; a picture line may have at most 12\n"},
         {"BlindMovesDrawNoStrokes", {{Change::line, post_picture, 9, "BU1BM+1,+1", 5000}}, ""},
         {"AStrokeTooManyInALineNoModeShows",
          {{Change::line, "vehic.kfs", 2, derived().at("one stroke too many")}},

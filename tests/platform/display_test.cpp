@@ -590,15 +590,23 @@ TEST_F(DisplayTest, FloodFillStartsOnlyOnTheRegion) {
 }
 
 TEST_F(DisplayTest, FillingTheWholePageIsFast) {
-    const std::uint64_t before = active_page().visited_pixels();
-    for (int i = 0; i < 50; ++i) {
-        clear_screen();
-        flood_fill(0, 0, 3, 15);
+    // Each pixel painted once, and a search or two a row; a paint of its own is also unmarked
+    // once, where the border's own colour needs no marks.
+    const struct {
+        int paint, border;
+        std::uint64_t passes;
+    } fills[] = {{3, 15, 2}, {15, 15, 1}};
+    for (const auto& fill : fills) {
+        SCOPED_TRACE(fill.paint);
+        const std::uint64_t before = active_page().visited_pixels();
+        for (int i = 0; i < 50; ++i) {
+            clear_screen();
+            flood_fill(0, 0, fill.paint, fill.border);
+        }
+        EXPECT_EQ(count_colour(active_page(), fill.paint), page_width * page_height);
+        EXPECT_LE(active_page().visited_pixels() - before,
+                  50 * (fill.passes * page_width * page_height + 4 * page_height));
     }
-    EXPECT_EQ(count_colour(active_page(), 3), page_width * page_height);
-    // Each pixel painted once, and a seed or two a row.
-    EXPECT_LE(active_page().visited_pixels() - before,
-              50 * (std::uint64_t{page_width} * page_height + 4 * page_height));
 }
 
 // ---- Pages -------------------------------------------------------------------------------------

@@ -397,6 +397,26 @@ TEST(MacroFastPathTest, ZeroPensKeepTheirSign) {
     }
 }
 
+// A B holds off only the next move's stroke, whatever comes between, and one at the end or
+// before a dropped M does nothing; so also where a long tail kept from the string before starts
+// with it, or with what it holds off.
+TEST(MacroFastPathTest, ABHoldsOffTheNextMoveWhateverComesBetween) {
+    const DisplayState start = graphics_start();
+    std::string long_tail;
+    for (int i = 0; i < 40; ++i) long_tail += "r3d1";
+    const char* const texts[] = {"bc5r10",    "b s8 r10u2",     "bta90u5r1", "bxr10",
+                                 "b;,r10",    "bbr10d5",        "r5b",       "bnr5u3",
+                                 "nbr5u3",    "bp3r5d2",        "bm10r5",    "btr5a1u2",
+                                 "bta45r5u1", "bm+3,+3bm+1,+1", "bs0r9s4u1", "c3b"};
+    for (const char* text : texts) {
+        for (const char* head : {"bm100,100", "s4ta0m200,50"}) {
+            const std::string whole = head + std::string(text) + long_tail;
+            expect_same_as_plain(start, {whole, whole, head + std::string(text)});
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
 std::vector<std::string> lines_of(const char* name) {
     std::ifstream in(std::filesystem::path(KORVANE_SOURCE_DIR) / "data" / name);
     std::vector<std::string> lines;

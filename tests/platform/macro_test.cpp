@@ -341,6 +341,9 @@ const CostCase cost_cases[] = {
     {"BU", 0, 0},
     {"BUU", 0 + 1, 0},
     {"BC3S8TA45U", 0, 0},
+    {"BBR5U", 1, 0},
+    {"R5B", 1, 0},
+    {"BP2R5", 0, 1},
     {"NU NBU", 1, 0},
     {"M10,10 BM5,5 M+3,-3", 2, 0},
     {"BM10 U", 1, 0},  // an M without its comma is dropped with its B
