@@ -57,64 +57,6 @@ std::uint32_t mix_taps(const std::uint32_t* colours, const std::uint16_t* weight
 }
 
 #ifdef KORVANE_HAVE_SHUFFLE
-// The same as mix_rows eight pixels at once; returns how many it mixed.
-[[gnu::target("avx2")]] int mix_rows_wide(const std::uint32_t* a, const std::uint32_t* b,
-                                          std::uint32_t* out, int count, std::uint32_t weight) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i first = _mm256_set1_epi16(static_cast<short>(weight));
-    const __m256i second = _mm256_set1_epi16(static_cast<short>(256 - weight));
-    const __m256i half = _mm256_set1_epi16(128);
-    int x = 0;
-    for (; x + 8 <= count; x += 8) {
-        const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
-        const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
-        // Unpacking and packing both work within each 128-bit half, so the order comes back.
-        __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pa, zero), first),
-                                       _mm256_mullo_epi16(_mm256_unpacklo_epi8(pb, zero), second));
-        __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(pa, zero), first),
-                                        _mm256_mullo_epi16(_mm256_unpackhi_epi8(pb, zero), second));
-        low = _mm256_srli_epi16(_mm256_add_epi16(low, half), 8);
-        high = _mm256_srli_epi16(_mm256_add_epi16(high, half), 8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(low, high));
-    }
-    return x;
-}
-
-bool has_avx2() {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
-}
-#endif
-
-// out = mix(a, b, weight) pixel by pixel; four pixels at once in 16-bit lanes where there is SSE2.
-void mix_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int count,
-              std::uint32_t weight) {
-    int x = 0;
-#ifdef KORVANE_HAVE_SHUFFLE
-    if (has_avx2()) x = mix_rows_wide(a, b, out, count, weight);
-#endif
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i first = _mm_set1_epi16(static_cast<short>(weight));
-    const __m128i second = _mm_set1_epi16(static_cast<short>(256 - weight));
-    const __m128i half = _mm_set1_epi16(128);
-    for (; x + 4 <= count; x += 4) {
-        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
-        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
-        auto lanes = [&](__m128i la, __m128i lb) {
-            const __m128i sum = _mm_add_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(la, first), _mm_mullo_epi16(lb, second)), half);
-            return _mm_srli_epi16(sum, 8);
-        };
-        const __m128i low = lanes(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero));
-        const __m128i high = lanes(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
-    }
-#endif
-    for (; x < count; ++x) out[x] = mix(a[x], b[x], weight);
-}
-
-#ifdef KORVANE_HAVE_SHUFFLE
 // Each block of 16 output bytes is one shuffle of the 16 page bytes from its first column.
 [[gnu::target("ssse3")]] void widen_blocks(const std::uint8_t* source, const int* starts,
                                            const std::array<std::uint8_t, 16>* patterns,
@@ -128,9 +70,49 @@ void mix_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out
     }
 }
 
-bool can_shuffle() {
-    static const bool available = __builtin_cpu_supports("ssse3");
-    return available;
+// Each block of eight output pixels is one 32-bit shuffle of the eight page pixels from its first.
+[[gnu::target("avx2")]] void spread_blocks(const std::uint32_t* source, const int* starts,
+                                           const std::array<std::uint32_t, 8>* patterns,
+                                           std::size_t blocks, std::uint32_t* out) {
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const __m256i pixels =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + starts[b]));
+        const __m256i pattern =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(patterns[b].data()));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * b),
+                            _mm256_permutevar8x32_epi32(pixels, pattern));
+    }
+}
+
+// Twice across: eight page pixels become sixteen output pixels, each doubled. With `weight`
+// below 256 the pixels are first mixed with `b`'s in the one-multiply form of mix_rows (see
+// row_mixing.cpp), and mixing before doubling gives what doubling first would. Mixing as it
+// stores lets the mix run while the stores wait: a 1280x960 picture took 92 us instead of 134
+// mixed into a row and then spread, and 167 widened to 1280 columns before mixing.
+[[gnu::target("avx2")]] void double_row(const std::uint32_t* a, const std::uint32_t* b,
+                                        std::uint32_t weight, std::uint32_t* out) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i share = _mm256_set1_epi16(static_cast<short>(weight * 128));
+    const __m256i low_half = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i high_half = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    for (int x = 0; x < page_width; x += 8) {
+        __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+        if (weight < 256) {
+            const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+            const __m256i a_low = _mm256_unpacklo_epi8(pixels, zero);
+            const __m256i b_low = _mm256_unpacklo_epi8(pb, zero);
+            const __m256i a_high = _mm256_unpackhi_epi8(pixels, zero);
+            const __m256i b_high = _mm256_unpackhi_epi8(pb, zero);
+            const __m256i low =
+                _mm256_add_epi16(b_low, _mm256_mulhrs_epi16(_mm256_sub_epi16(a_low, b_low), share));
+            const __m256i high = _mm256_add_epi16(
+                b_high, _mm256_mulhrs_epi16(_mm256_sub_epi16(a_high, b_high), share));
+            pixels = _mm256_packus_epi16(low, high);
+        }
+        auto* to = reinterpret_cast<__m256i*>(out + 2 * x);
+        _mm256_storeu_si256(to, _mm256_permutevar8x32_epi32(pixels, low_half));
+        _mm256_storeu_si256(to + 1, _mm256_permutevar8x32_epi32(pixels, high_half));
+    }
 }
 #endif
 
@@ -173,6 +155,9 @@ Viewport picture_viewport(int output_width, int output_height, bool square_pixel
     return v;
 }
 
+SharpScaler::SharpScaler(ConversionWay way)
+    : way_(conversion_way_available(way) ? way : ConversionWay::table) {}
+
 void SharpScaler::fit(int width, int height, bool square_pixels, ScalingMode mode) {
     width_ = width;
     height_ = height;
@@ -182,7 +167,14 @@ void SharpScaler::fit(int width, int height, bool square_pixels, ScalingMode mod
     const bool blend = mode != ScalingMode::nearest;
     columns_ = AxisMap(viewport_.width, page_width, blend && 3 * viewport_.width >= page_width);
     rows_ = AxisMap(viewport_.height, page_height, blend && 3 * viewport_.height >= page_height);
-    for (auto& row : widened_) row.assign(viewport_.width, 0);
+    // Every output column one page column, each block of eight spanning eight page columns or
+    // fewer: spread rows read at most a block's width past the page's last pixel.
+    spread_ = columns_.plain() && viewport_.width >= page_width;
+    doubled_ = spread_ && viewport_.width == 2 * page_width;
+    const int widened_width =
+        spread_ ? page_width + static_cast<int>(spread_block) : viewport_.width;
+    for (auto& row : widened_) row.assign(widened_width, 0);
+    mixed_.assign(spread_ ? widened_width : 0, 0);
     widened_row_.fill(-1);
     column_source_.resize(viewport_.width);
     column_bytes_.resize(viewport_.width);
@@ -213,6 +205,15 @@ void SharpScaler::fit(int width, int height, bool square_pixels, ScalingMode mod
             block_pattern_[b][i] = static_cast<std::uint8_t>(columns[i] - columns[0]);
         }
     }
+    spread_start_.clear();
+    spread_pattern_.clear();
+    for (std::size_t b = 0; spread_ && (b + 1) * spread_block <= column_source_.size(); ++b) {
+        const std::uint16_t* columns = &column_source_[b * spread_block];
+        spread_start_.push_back(columns[0]);
+        std::array<std::uint32_t, spread_block> pattern{};
+        for (std::size_t i = 0; i < spread_block; ++i) pattern[i] = columns[i] - columns[0];
+        spread_pattern_.push_back(pattern);
+    }
     colours_known_ = false;
 }
 
@@ -220,7 +221,7 @@ void SharpScaler::use_colours(const std::array<std::uint32_t, 16>& colours) {
     if (colours_known_ && colours == colours_) return;
     colours_known_ = true;
     colours_ = colours;
-    palette_ = PaletteConversion(colours, fastest_conversion_way());
+    palette_ = PaletteConversion(colours, way_);
     mix_table_.resize(mix_weights_.size() * 256);
     for (std::size_t m = 0; m < mix_weights_.size(); ++m) {
         for (int a = 0; a < 16; ++a) {
@@ -239,7 +240,7 @@ const std::uint32_t* SharpScaler::widened_row(const Page& page, int page_row, in
     const std::size_t width = column_source_.size();
     std::size_t x = 0;
 #ifdef KORVANE_HAVE_SHUFFLE
-    if (blocks_fit_ && can_shuffle()) {
+    if (blocks_fit_ && way_ != ConversionWay::table) {
         std::memcpy(source_.data(), source, page_width);
         widen_blocks(source_.data(), block_start_.data(), block_pattern_.data(),
                      block_start_.size(), column_bytes_.data());
@@ -259,6 +260,62 @@ const std::uint32_t* SharpScaler::widened_row(const Page& page, int page_row, in
         out[x] = mix_taps(under.data(), p.weight.data(), p.taps);
     }
     return out.data();
+}
+
+const std::uint32_t* SharpScaler::converted_row(const Page& page, int page_row, int slot) {
+    std::vector<std::uint32_t>& out = widened_[slot];
+    if (widened_row_[slot] == page_row) return out.data();
+    widened_row_[slot] = page_row;
+    palette_.convert(&page[static_cast<std::size_t>(page_row) * page_width], out.data(),
+                     page_width);
+    return out.data();
+}
+
+void SharpScaler::spread_row(const std::uint32_t* page_pixels, std::uint32_t* out) const {
+    std::size_t x = 0;
+#ifdef KORVANE_HAVE_SHUFFLE
+    if (way_ == ConversionWay::wide_shuffle) {
+        spread_blocks(page_pixels, spread_start_.data(), spread_pattern_.data(),
+                      spread_start_.size(), out);
+        x = spread_start_.size() * spread_block;
+    }
+#endif
+    for (; x < column_source_.size(); ++x) out[x] = page_pixels[column_source_[x]];
+}
+
+// Mixing page rows before spreading them across gives what spreading first would: each output
+// pixel of a row is a copy of one page pixel's mix, the mix a channel at a time.
+void SharpScaler::scale_spread_rows(const Page& page, int from, int to, std::uint32_t* first_row,
+                                    std::ptrdiff_t pitch) {
+    for (int y = from; y < to; ++y) {
+        const AxisMap::Pixel& p = rows_[y];
+        auto* out = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(first_row) +
+                                                     (y - from) * pitch);
+        std::array<const std::uint32_t*, AxisMap::most_taps> under{};
+        for (int t = 0; t < p.taps; ++t) {
+            under[t] = converted_row(page, p.first + t, (p.first + t) % AxisMap::most_taps);
+        }
+#ifdef KORVANE_HAVE_SHUFFLE
+        if (p.taps <= 2 && doubled_ && way_ == ConversionWay::wide_shuffle) {
+            double_row(under[0], under[p.taps - 1], p.taps == 1 ? 256 : p.weight[0], out);
+            continue;
+        }
+#endif
+        if (p.taps == 1) {
+            spread_row(under[0], out);
+            continue;
+        }
+        if (p.taps == 2) {
+            mix_rows(under[0], under[1], mixed_.data(), page_width, p.weight[0], way_);
+        } else {
+            for (int x = 0; x < page_width; ++x) {
+                std::array<std::uint32_t, AxisMap::most_taps> column{};
+                for (int t = 0; t < p.taps; ++t) column[t] = under[t][x];
+                mixed_[x] = mix_taps(column.data(), p.weight.data(), p.taps);
+            }
+        }
+        spread_row(mixed_.data(), out);
+    }
 }
 
 void SharpScaler::scale_rows(const Page& page, const std::array<std::uint32_t, 16>& colours,
@@ -284,14 +341,13 @@ void SharpScaler::scale_rows_into(const Page& page, const std::array<std::uint32
     use_colours(colours);
     const std::size_t bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(viewport_.width);
     to = std::min(to, rows_.size());
+    if (spread_) {
+        scale_spread_rows(page, from, to, first_row, pitch);
+        return;
+    }
     for (int y = from; y < to; ++y) {
         const AxisMap::Pixel& p = rows_[y];
         std::uint32_t* out = row_at(y);
-        // A plain row showing the same page row as the one above is a copy of it.
-        if (p.taps == 1 && y > from && rows_[y - 1].taps == 1 && rows_[y - 1].first == p.first) {
-            std::memcpy(out, row_at(y - 1), bytes);
-            continue;
-        }
         if (p.taps == 1) {
             std::memcpy(out, widened_row(page, p.first, p.first % AxisMap::most_taps), bytes);
             continue;
@@ -301,7 +357,7 @@ void SharpScaler::scale_rows_into(const Page& page, const std::array<std::uint32
             under[t] = widened_row(page, p.first + t, (p.first + t) % AxisMap::most_taps);
         }
         if (p.taps == 2) {
-            mix_rows(under[0], under[1], out, viewport_.width, p.weight[0]);
+            mix_rows(under[0], under[1], out, viewport_.width, p.weight[0], way_);
             continue;
         }
         for (int x = 0; x < viewport_.width; ++x) {

@@ -9,6 +9,7 @@
 
 #include "platform/machine.h"
 #include "platform/sdl/palette_conversion.h"
+#include "platform/sdl/row_mixing.h"
 #include "platform/sdl/scaling.h"
 
 namespace korvane {
@@ -50,6 +51,9 @@ Viewport picture_viewport(int output_width, int output_height, bool square_pixel
 
 class SharpScaler {
   public:
+    // `way` picks the processor's instructions, as for the palette conversion; every way gives
+    // the same pixels.
+    explicit SharpScaler(ConversionWay way = fastest_conversion_way());
     void fit(int width, int height, bool square_pixels, ScalingMode mode);
     int width() const { return width_; }
     int height() const { return height_; }
@@ -79,6 +83,12 @@ class SharpScaler {
     };
     void use_colours(const std::array<std::uint32_t, 16>& colours);
     const std::uint32_t* widened_row(const Page& page, int page_row, int slot);
+    const std::uint32_t* converted_row(const Page& page, int page_row, int slot);
+    void spread_row(const std::uint32_t* page_pixels, std::uint32_t* out) const;
+    void scale_spread_rows(const Page& page, int from, int to, std::uint32_t* first_row,
+                           std::ptrdiff_t pitch);
+
+    ConversionWay way_;
 
     int width_ = 0, height_ = 0;
     Viewport viewport_;
@@ -104,17 +114,16 @@ class SharpScaler {
     // The latest widened page rows, one per tap of an output row, with the row each holds.
     std::array<std::vector<std::uint32_t>, AxisMap::most_taps> widened_;
     std::array<int, AxisMap::most_taps> widened_row_{};
+    // When every output column is a copy of one page column and there are at least as many
+    // (whole multiples, and nearest-neighbour at 640 columns or more), rows are mixed at the
+    // page's width and then spread: the widened rows hold page rows as they are, and each block
+    // of eight output columns is one 32-bit shuffle of the eight page pixels from its first.
+    static constexpr std::size_t spread_block = 8;
+    bool spread_ = false;
+    bool doubled_ = false;  // twice across, every page pixel two output pixels
+    std::vector<int> spread_start_;
+    std::vector<std::array<std::uint32_t, spread_block>> spread_pattern_;
+    std::vector<std::uint32_t> mixed_;  // a blended row at the page's width, before spreading
 };
-
-// Four 8-bit channels of `a` and `b` mixed, `weight` 256ths of `a` (0-256).
-inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
-    const std::uint32_t rest = 256 - weight;
-    const std::uint32_t even =
-        ((a & 0x00FF00FFu) * weight + (b & 0x00FF00FFu) * rest + 0x00800080u) >> 8 & 0x00FF00FFu;
-    const std::uint32_t odd =
-        ((a >> 8 & 0x00FF00FFu) * weight + (b >> 8 & 0x00FF00FFu) * rest + 0x00800080u) &
-        0xFF00FF00u;
-    return even | odd;
-}
 
 }  // namespace korvane
