@@ -70,17 +70,49 @@ std::uint32_t mix_taps(const std::uint32_t* colours, const std::uint16_t* weight
     }
 }
 
-// Each block of eight output pixels is one 32-bit shuffle of the eight page pixels from its first.
-[[gnu::target("avx2")]] void spread_blocks(const std::uint32_t* source, const int* starts,
-                                           const std::array<std::uint32_t, 8>* patterns,
+// Each block of eight output pixels is one 32-bit shuffle of the eight page pixels from its
+// first, or of the eight edges from there where the pattern's top bit is set. The pattern is
+// bytes, widened with their sign: the shuffle reads each entry's low three bits, the blend the top
+// bit of each of its bytes. (Patterns of 32-bit entries, read at the pace the output is written,
+// ran a third slower.)
+[[gnu::target("avx2")]] void spread_blocks(const std::uint32_t* source, const std::uint32_t* edges,
+                                           const int* starts,
+                                           const std::array<std::uint8_t, 8>* patterns,
                                            std::size_t blocks, std::uint32_t* out) {
     for (std::size_t b = 0; b < blocks; ++b) {
-        const __m256i pixels =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + starts[b]));
-        const __m256i pattern =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(patterns[b].data()));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * b),
-                            _mm256_permutevar8x32_epi32(pixels, pattern));
+        const __m256i pattern = _mm256_cvtepi8_epi32(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(patterns[b].data())));
+        __m256i pixels = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + starts[b])), pattern);
+        if (edges != nullptr) {
+            const __m256i mixed = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(edges + starts[b])), pattern);
+            pixels = _mm256_blendv_epi8(pixels, mixed, pattern);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * b), pixels);
+    }
+}
+
+// edges[i] = mix(pixels[i], pixels[i + 1], share i) for the page's width, eight at once in the
+// one-multiply form of mix_rows (see row_mixing.cpp), each edge's share in its own lanes.
+[[gnu::target("avx2")]] void mix_edges(const std::uint32_t* pixels,
+                                       const std::array<std::int16_t, 32>* shares,
+                                       std::uint32_t* edges) {
+    const __m256i zero = _mm256_setzero_si256();
+    for (int x = 0; x < page_width; x += 8) {
+        const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x));
+        const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x + 1));
+        const auto* share = reinterpret_cast<const __m256i*>(shares[x / 8].data());
+        const __m256i a_low = _mm256_unpacklo_epi8(pa, zero);
+        const __m256i b_low = _mm256_unpacklo_epi8(pb, zero);
+        const __m256i a_high = _mm256_unpackhi_epi8(pa, zero);
+        const __m256i b_high = _mm256_unpackhi_epi8(pb, zero);
+        const __m256i low = _mm256_add_epi16(
+            b_low, _mm256_mulhrs_epi16(_mm256_sub_epi16(a_low, b_low), _mm256_loadu_si256(share)));
+        const __m256i high = _mm256_add_epi16(
+            b_high,
+            _mm256_mulhrs_epi16(_mm256_sub_epi16(a_high, b_high), _mm256_loadu_si256(share + 1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(edges + x), _mm256_packus_epi16(low, high));
     }
 }
 
@@ -167,14 +199,22 @@ void SharpScaler::fit(int width, int height, bool square_pixels, ScalingMode mod
     const bool blend = mode != ScalingMode::nearest;
     columns_ = AxisMap(viewport_.width, page_width, blend && 3 * viewport_.width >= page_width);
     rows_ = AxisMap(viewport_.height, page_height, blend && 3 * viewport_.height >= page_height);
-    // Every output column one page column, each block of eight spanning eight page columns or
-    // fewer: spread rows read at most a block's width past the page's last pixel.
-    spread_ = columns_.plain() && viewport_.width >= page_width;
-    doubled_ = spread_ && viewport_.width == 2 * page_width;
+    spread_ = viewport_.width >= page_width;
+    int last_edge = -1;
+    for (int x = 0; x < viewport_.width && spread_; ++x) {
+        if (columns_[x].taps == 1) continue;
+        spread_ = columns_[x].taps == 2 && columns_[x].first != last_edge;
+        last_edge = columns_[x].first;
+    }
+    doubled_ = spread_ && columns_.plain() && viewport_.width == 2 * page_width;
+    // Page rows and edges are read up to a block's width past the page's last pixel.
     const int widened_width =
-        spread_ ? page_width + static_cast<int>(spread_block) : viewport_.width;
+        spread_ ? page_width + 2 * static_cast<int>(spread_block) : viewport_.width;
     for (auto& row : widened_) row.assign(widened_width, 0);
+    for (auto& row : edges_) row.assign(spread_ ? widened_width : 0, 0);
     mixed_.assign(spread_ ? widened_width : 0, 0);
+    mixed_edges_.assign(spread_ ? widened_width : 0, 0);
+    spread_pixels_.assign(spread_ ? viewport_.width : 0, 0);
     widened_row_.fill(-1);
     column_source_.resize(viewport_.width);
     column_bytes_.resize(viewport_.width);
@@ -205,16 +245,42 @@ void SharpScaler::fit(int width, int height, bool square_pixels, ScalingMode mod
             block_pattern_[b][i] = static_cast<std::uint8_t>(columns[i] - columns[0]);
         }
     }
+    fit_spreading();
+    colours_known_ = false;
+}
+
+void SharpScaler::fit_spreading() {
     spread_start_.clear();
     spread_pattern_.clear();
-    for (std::size_t b = 0; spread_ && (b + 1) * spread_block <= column_source_.size(); ++b) {
-        const std::uint16_t* columns = &column_source_[b * spread_block];
-        spread_start_.push_back(columns[0]);
-        std::array<std::uint32_t, spread_block> pattern{};
-        for (std::size_t i = 0; i < spread_block; ++i) pattern[i] = columns[i] - columns[0];
+    edge_weight_.assign(spread_ ? page_width : 0, 0);
+    any_edges_ = false;
+    if (!spread_) return;
+    for (int x = 0; x < viewport_.width; ++x) {
+        if (columns_[x].taps == 1) continue;
+        edge_weight_[columns_[x].first] = columns_[x].weight[0];
+        any_edges_ = true;
+    }
+    for (std::size_t b = 0; (b + 1) * spread_block <= column_source_.size(); ++b) {
+        const int first = columns_[static_cast<int>(b * spread_block)].first;
+        std::array<std::uint8_t, spread_block> pattern{};
+        for (std::size_t i = 0; i < spread_block; ++i) {
+            const AxisMap::Pixel& c = columns_[static_cast<int>(b * spread_block + i)];
+            pattern[i] =
+                static_cast<std::uint8_t>((c.first - first) | (c.taps == 2 ? from_edge : 0));
+        }
+        spread_start_.push_back(first);
         spread_pattern_.push_back(pattern);
     }
-    colours_known_ = false;
+    // Lanes 0-15 are what unpacking the low bytes of each 128-bit half gives, pixels 0, 1, 4 and
+    // 5 of eight, four channels each; lanes 16-31 the high bytes', pixels 2, 3, 6 and 7.
+    edge_shares_.assign(page_width / spread_block, {});
+    constexpr int lane_pixel[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+    for (std::size_t g = 0; g < edge_shares_.size(); ++g) {
+        for (int lane = 0; lane < 32; ++lane) {
+            const std::uint16_t weight = edge_weight_[g * spread_block + lane_pixel[lane / 4]];
+            edge_shares_[g][lane] = static_cast<std::int16_t>(weight * 128);
+        }
+    }
 }
 
 void SharpScaler::use_colours(const std::array<std::uint32_t, 16>& colours) {
@@ -268,32 +334,61 @@ const std::uint32_t* SharpScaler::converted_row(const Page& page, int page_row, 
     widened_row_[slot] = page_row;
     palette_.convert(&page[static_cast<std::size_t>(page_row) * page_width], out.data(),
                      page_width);
+    if (!any_edges_) return out.data();
+    std::vector<std::uint32_t>& edges = edges_[slot];
+#ifdef KORVANE_HAVE_SHUFFLE
+    if (way_ == ConversionWay::wide_shuffle) {
+        mix_edges(out.data(), edge_shares_.data(), edges.data());
+        return out.data();
+    }
+#endif
+    for (int i = 0; i < page_width; ++i) edges[i] = mix(out[i], out[i + 1], edge_weight_[i]);
     return out.data();
 }
 
-void SharpScaler::spread_row(const std::uint32_t* page_pixels, std::uint32_t* out) const {
+void SharpScaler::mix_page_rows(const std::array<const std::uint32_t*, AxisMap::most_taps>& under,
+                                const AxisMap::Pixel& row, std::uint32_t* out) const {
+    if (row.taps == 2) {
+        mix_rows(under[0], under[1], out, page_width, row.weight[0], way_);
+        return;
+    }
+    for (int x = 0; x < page_width; ++x) {
+        std::array<std::uint32_t, AxisMap::most_taps> column{};
+        for (int t = 0; t < row.taps; ++t) column[t] = under[t][x];
+        out[x] = mix_taps(column.data(), row.weight.data(), row.taps);
+    }
+}
+
+void SharpScaler::spread_row(const std::uint32_t* page_pixels, const std::uint32_t* edges,
+                             std::uint32_t* out) const {
     std::size_t x = 0;
 #ifdef KORVANE_HAVE_SHUFFLE
     if (way_ == ConversionWay::wide_shuffle) {
-        spread_blocks(page_pixels, spread_start_.data(), spread_pattern_.data(),
-                      spread_start_.size(), out);
+        spread_blocks(page_pixels, any_edges_ ? edges : nullptr, spread_start_.data(),
+                      spread_pattern_.data(), spread_start_.size(), out);
         x = spread_start_.size() * spread_block;
     }
 #endif
-    for (; x < column_source_.size(); ++x) out[x] = page_pixels[column_source_[x]];
+    for (; x < column_source_.size(); ++x) {
+        const AxisMap::Pixel& c = columns_[static_cast<int>(x)];
+        out[x] = c.taps == 1 ? page_pixels[c.first] : edges[c.first];
+    }
 }
 
-// Mixing page rows before spreading them across gives what spreading first would: each output
-// pixel of a row is a copy of one page pixel's mix, the mix a channel at a time.
+// Mixing page rows before spreading them across gives what spreading first would, as each output
+// pixel of a row is a copy of one page pixel's or one edge's mix down the rows, and the mix goes a
+// channel at a time.
 void SharpScaler::scale_spread_rows(const Page& page, int from, int to, std::uint32_t* first_row,
                                     std::ptrdiff_t pitch) {
     for (int y = from; y < to; ++y) {
         const AxisMap::Pixel& p = rows_[y];
         auto* out = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(first_row) +
                                                      (y - from) * pitch);
-        std::array<const std::uint32_t*, AxisMap::most_taps> under{};
+        std::array<const std::uint32_t*, AxisMap::most_taps> under{}, edges{};
         for (int t = 0; t < p.taps; ++t) {
-            under[t] = converted_row(page, p.first + t, (p.first + t) % AxisMap::most_taps);
+            const int slot = (p.first + t) % AxisMap::most_taps;
+            under[t] = converted_row(page, p.first + t, slot);
+            edges[t] = edges_[slot].data();
         }
 #ifdef KORVANE_HAVE_SHUFFLE
         if (p.taps <= 2 && doubled_ && way_ == ConversionWay::wide_shuffle) {
@@ -301,20 +396,22 @@ void SharpScaler::scale_spread_rows(const Page& page, int from, int to, std::uin
             continue;
         }
 #endif
-        if (p.taps == 1) {
-            spread_row(under[0], out);
-            continue;
-        }
-        if (p.taps == 2) {
-            mix_rows(under[0], under[1], mixed_.data(), page_width, p.weight[0], way_);
-        } else {
-            for (int x = 0; x < page_width; ++x) {
-                std::array<std::uint32_t, AxisMap::most_taps> column{};
-                for (int t = 0; t < p.taps; ++t) column[t] = under[t][x];
-                mixed_[x] = mix_taps(column.data(), p.weight.data(), p.taps);
+        // A page row is spread once into a row that stays in the cache and copied to each output
+        // row showing it whole; a mixed row is spread there too. Spreading straight into the
+        // output spread each page row up to seven times and wrote a large window's memory at
+        // half the library copy's pace: 3840x2160 took 1390-1540 us instead of 740-800 (in
+        // strips of 64 rows, 759 instead of 515).
+        const int shown = p.taps == 1 ? p.first : -1;
+        if (shown < 0 || spread_row_shows_ != shown) {
+            if (shown < 0) {
+                mix_page_rows(under, p, mixed_.data());
+                if (any_edges_) mix_page_rows(edges, p, mixed_edges_.data());
             }
+            spread_row(shown < 0 ? mixed_.data() : under[0],
+                       shown < 0 ? mixed_edges_.data() : edges[0], spread_pixels_.data());
+            spread_row_shows_ = shown;
         }
-        spread_row(mixed_.data(), out);
+        std::memcpy(out, spread_pixels_.data(), spread_pixels_.size() * sizeof(std::uint32_t));
     }
 }
 
@@ -338,6 +435,7 @@ void SharpScaler::scale_rows_into(const Page& page, const std::array<std::uint32
     };
     // The page may have changed since the last call: nothing widened then is kept.
     widened_row_.fill(-1);
+    spread_row_shows_ = -1;
     use_colours(colours);
     const std::size_t bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(viewport_.width);
     to = std::min(to, rows_.size());

@@ -84,7 +84,11 @@ class SharpScaler {
     void use_colours(const std::array<std::uint32_t, 16>& colours);
     const std::uint32_t* widened_row(const Page& page, int page_row, int slot);
     const std::uint32_t* converted_row(const Page& page, int page_row, int slot);
-    void spread_row(const std::uint32_t* page_pixels, std::uint32_t* out) const;
+    void spread_row(const std::uint32_t* page_pixels, const std::uint32_t* edges,
+                    std::uint32_t* out) const;
+    void fit_spreading();
+    void mix_page_rows(const std::array<const std::uint32_t*, AxisMap::most_taps>& under,
+                       const AxisMap::Pixel& row, std::uint32_t* out) const;
     void scale_spread_rows(const Page& page, int from, int to, std::uint32_t* first_row,
                            std::ptrdiff_t pitch);
 
@@ -114,15 +118,29 @@ class SharpScaler {
     // The latest widened page rows, one per tap of an output row, with the row each holds.
     std::array<std::vector<std::uint32_t>, AxisMap::most_taps> widened_;
     std::array<int, AxisMap::most_taps> widened_row_{};
-    // When every output column is a copy of one page column and there are at least as many
-    // (whole multiples, and nearest-neighbour at 640 columns or more), rows are mixed at the
-    // page's width and then spread: the widened rows hold page rows as they are, and each block
-    // of eight output columns is one 32-bit shuffle of the eight page pixels from its first.
+    // At 640 output columns or more each output column shows one page pixel, or mixes two at
+    // the edge between them, and no two output columns mix at the same edge. Then rows are mixed
+    // at the page's width and spread across afterwards: the widened rows hold each page row's
+    // pixels and, in the same slot of `edges_`, the mix at each edge that an output column
+    // shows (edge i between page pixels i and i+1). Each block of eight output columns is one
+    // 32-bit shuffle of the eight pixels from its first page column, taken from the edges where
+    // its pattern byte has its top bit set.
     static constexpr std::size_t spread_block = 8;
+    static constexpr int from_edge = 0x80;
     bool spread_ = false;
     bool doubled_ = false;  // twice across, every page pixel two output pixels
+    bool any_edges_ = false;
     std::vector<int> spread_start_;
-    std::vector<std::array<std::uint32_t, spread_block>> spread_pattern_;
+    std::vector<std::array<std::uint8_t, spread_block>> spread_pattern_;
+    // The first page pixel's share of each edge's mix, 0 at an edge no output column mixes; for
+    // eight edges at once, as 128ths in the order of the 16-bit lanes the mixing unpacks to.
+    std::vector<std::uint16_t> edge_weight_;
+    std::vector<std::array<std::int16_t, 32>> edge_shares_;
+    std::array<std::vector<std::uint32_t>, AxisMap::most_taps> edges_;
+    std::vector<std::uint32_t> mixed_edges_;
+    // The latest output row spread, and the page row it shows whole (-1: a mix of rows).
+    std::vector<std::uint32_t> spread_pixels_;
+    int spread_row_shows_ = -1;
     std::vector<std::uint32_t> mixed_;  // a blended row at the page's width, before spreading
 };
 
