@@ -70,6 +70,43 @@ std::uint32_t mix_taps(const std::uint32_t* colours, const std::uint16_t* weight
     }
 }
 
+// out = mix_taps of the page pixels under each output column, eight columns at once: each tap's
+// pixels taken from the sixteen page pixels from the group's first column by two 32-bit shuffles,
+// and multiplied by their shares in 16-bit lanes, which hold the sum exactly as a channel's
+// shares add up to 256 (at most 255 * 256 + 128). Against looking up and mixing each column on
+// its own, 900x400 took 140-148 us instead of 485 (and 487 gathering the pixels rather than
+// shuffling them: gathers are slow on some processors).
+[[gnu::target("avx2")]] void filter_columns(const std::uint32_t* pixels,
+                                            const SharpScaler::ColumnGroup* groups,
+                                            std::size_t count, int taps, std::uint32_t* out) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i seven = _mm256_set1_epi32(7);
+    for (std::size_t g = 0; g < count; ++g) {
+        const SharpScaler::ColumnGroup& group = groups[g];
+        const std::uint32_t* from = pixels + group.start;
+        const __m256i near = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+        const __m256i far = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8));
+        const __m256i first =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.first.data()));
+        __m256i low = half, high = half;
+        for (int t = 0; t < taps; ++t) {
+            const __m256i column = _mm256_add_epi32(first, _mm256_set1_epi32(t));
+            const __m256i under = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(near, column),
+                                                     _mm256_permutevar8x32_epi32(far, column),
+                                                     _mm256_cmpgt_epi32(column, seven));
+            const auto* share = reinterpret_cast<const __m256i*>(group.share[t].data());
+            low = _mm256_add_epi16(low, _mm256_mullo_epi16(_mm256_unpacklo_epi8(under, zero),
+                                                           _mm256_loadu_si256(share)));
+            high = _mm256_add_epi16(high, _mm256_mullo_epi16(_mm256_unpackhi_epi8(under, zero),
+                                                             _mm256_loadu_si256(share + 1)));
+        }
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + 8 * g),
+            _mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8)));
+    }
+}
+
 // Each block of eight output pixels is one 32-bit shuffle of the eight page pixels from its
 // first, or of the eight edges from there where the pattern's top bit is set. The pattern is
 // bytes, widened with their sign: the shuffle reads each entry's low three bits, the blend the top
@@ -246,6 +283,7 @@ void SharpScaler::fit(int width, int height, bool square_pixels, ScalingMode mod
         }
     }
     fit_spreading();
+    fit_column_groups();
     colours_known_ = false;
 }
 
@@ -283,6 +321,37 @@ void SharpScaler::fit_spreading() {
     }
 }
 
+void SharpScaler::fit_column_groups() {
+    column_groups_.clear();
+    column_taps_ = 1;
+    page_row_.clear();
+    if (spread_) return;
+    for (int x = 0; x < columns_.size(); ++x)
+        column_taps_ = std::max(column_taps_, columns_[x].taps);
+    constexpr int lane_pixel[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+    column_groups_.resize(static_cast<std::size_t>(columns_.size()) / 8);
+    for (std::size_t g = 0; g < column_groups_.size(); ++g) {
+        ColumnGroup& group = column_groups_[g];
+        group.start = columns_[static_cast<int>(8 * g)].first;
+        for (int i = 0; i < 8; ++i) {
+            const AxisMap::Pixel& c = columns_[static_cast<int>(8 * g) + i];
+            group.first[i] = c.first - group.start;
+            // Every tap, even a column's unused ones, among the sixteen pixels from the start.
+            if (group.first[i] + column_taps_ > 16) {
+                column_groups_.clear();
+                return;
+            }
+        }
+        for (int t = 0; t < AxisMap::most_taps; ++t) {
+            for (int lane = 0; lane < 32; ++lane) {
+                const AxisMap::Pixel& c = columns_[static_cast<int>(8 * g) + lane_pixel[lane / 4]];
+                group.share[t][lane] = t < c.taps ? c.weight[t] : 0;
+            }
+        }
+    }
+    page_row_.assign(page_width + 16, 0);
+}
+
 void SharpScaler::use_colours(const std::array<std::uint32_t, 16>& colours) {
     if (colours_known_ && colours == colours_) return;
     colours_known_ = true;
@@ -306,6 +375,16 @@ const std::uint32_t* SharpScaler::widened_row(const Page& page, int page_row, in
     const std::size_t width = column_source_.size();
     std::size_t x = 0;
 #ifdef KORVANE_HAVE_SHUFFLE
+    if (!column_groups_.empty() && way_ == ConversionWay::wide_shuffle) {
+        palette_.convert(source, page_row_.data(), page_width);
+        filter_columns(page_row_.data(), column_groups_.data(), column_groups_.size(), column_taps_,
+                       out.data());
+        for (x = column_groups_.size() * 8; x < width; ++x) {
+            const AxisMap::Pixel& p = columns_[static_cast<int>(x)];
+            out[x] = mix_taps(&page_row_[p.first], p.weight.data(), p.taps);
+        }
+        return out.data();
+    }
     if (blocks_fit_ && way_ != ConversionWay::table) {
         std::memcpy(source_.data(), source, page_width);
         widen_blocks(source_.data(), block_start_.data(), block_pattern_.data(),

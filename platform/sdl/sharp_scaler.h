@@ -87,6 +87,7 @@ class SharpScaler {
     void spread_row(const std::uint32_t* page_pixels, const std::uint32_t* edges,
                     std::uint32_t* out) const;
     void fit_spreading();
+    void fit_column_groups();
     void mix_page_rows(const std::array<const std::uint32_t*, AxisMap::most_taps>& under,
                        const AxisMap::Pixel& row, std::uint32_t* out) const;
     void scale_spread_rows(const Page& page, int from, int to, std::uint32_t* first_row,
@@ -111,6 +112,21 @@ class SharpScaler {
     std::vector<BlendedColumn> blended_;
     std::vector<std::uint16_t> mix_weights_;      // the first column's share of each two-column mix
     std::vector<std::int32_t> many_tap_columns_;  // mixing three or four (a window below 640)
+    // Below 640 columns with AVX2, eight output columns at a time from the sixteen page pixels
+    // from the first one's first page column (while they all fall within them): each one's first
+    // page column after that, and each tap's share in the order of the 16-bit lanes the mixing
+    // unpacks to (as for the edges below); a column of fewer taps has shares of 0.
+  public:
+    struct ColumnGroup {
+        int start;
+        std::array<std::int32_t, 8> first;
+        std::array<std::array<std::uint16_t, 32>, AxisMap::most_taps> share;
+    };
+
+  private:
+    std::vector<ColumnGroup> column_groups_;
+    int column_taps_ = 1;                  // the most page columns an output column mixes
+    std::vector<std::uint32_t> page_row_;  // a page row's pixels, with room to read 16 anywhere
     std::array<std::uint32_t, 16> colours_{};
     bool colours_known_ = false;
     PaletteConversion palette_;
