@@ -157,6 +157,45 @@ TEST_F(Window, ShowsTheHeadlessPictureScaledPixelForPixel) {
     }
 }
 
+// The pointer hides over the picture, where it would cover a pixel of it, and shows over the
+// letterbox and off the window, each time it moves there.
+TEST_F(Window, ThePointerHidesOnlyOverThePicture) {
+    const std::string pointer_shown = build_path("pointer_shown");
+    if (!fs::exists(pointer_shown)) GTEST_SKIP() << "pointer_shown was not built (no XFIXES)";
+    auto game = start("kestrum", {"--scale", "1"});
+    const std::string id = window("Korvane");
+    ASSERT_FALSE(id.empty()) << game->err();
+    // 900x500: the picture 667x500 in the middle, bars 116 pixels wide left and right.
+    x_->x("xdotool windowsize --sync " + id + " 900 500");
+    struct Place {
+        const char* name;
+        std::string move;
+        const char* expected;
+    };
+    const Place places[] = {
+        {"the picture's middle", "--window " + id + " 450 250", "hidden"},
+        {"the left bar", "--window " + id + " 40 250", "shown"},
+        {"the picture's left edge", "--window " + id + " 120 10", "hidden"},
+        {"the right bar", "--window " + id + " 860 490", "shown"},
+        {"the picture again", "--window " + id + " 700 400", "hidden"},
+        {"off the window", "1500 1200", "shown"},
+    };
+    for (const Place& p : places) {
+        x_->x("xdotool mousemove " + p.move);
+        std::string seen;
+        for (int attempt = 0; attempt < 30 && seen != p.expected; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(100ms);
+            const RunResult run = x_->x("'" + pointer_shown + "'");
+            ASSERT_EQ(run.status, 0) << run.err;
+            seen = run.out.substr(0, run.out.find('\n'));
+        }
+        EXPECT_EQ(seen, p.expected) << p.name;
+    }
+    keys(id, "space e");
+    keys_ending_the_program(id, "space");
+    EXPECT_EQ(game->wait_for(5s), 0) << "title, Exit, farewell\n" << game->err();
+}
+
 // The window's size as the X server has it, "WIDTHxHEIGHT+X+Y".
 std::string geometry_of(const XServer& x, const std::string& id) {
     const RunResult run = x.x("xdotool getwindowgeometry --shell " + id);
