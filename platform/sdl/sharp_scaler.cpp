@@ -109,9 +109,8 @@ std::uint32_t mix_taps(const std::uint32_t* colours, const std::uint16_t* weight
 
 // Each block of eight output pixels is one 32-bit shuffle of the eight page pixels from its
 // first, or of the eight edges from there where the pattern's top bit is set. The pattern is
-// bytes, widened with their sign: the shuffle reads each entry's low three bits, the blend the top
-// bit of each of its bytes. (Patterns of 32-bit entries, read at the pace the output is written,
-// ran a third slower.)
+// bytes, a quarter the size of 32-bit entries, widened with their sign: the shuffle reads each
+// entry's low three bits, the blend the top bit of each of its bytes.
 [[gnu::target("avx2")]] void spread_blocks(const std::uint32_t* source, const std::uint32_t* edges,
                                            const int* starts,
                                            const std::array<std::uint8_t, 8>* patterns,

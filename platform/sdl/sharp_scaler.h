@@ -76,6 +76,16 @@ class SharpScaler {
     // The border around the viewport, in all output rows.
     void fill_border(std::uint32_t border, std::uint32_t* pixels, std::ptrdiff_t pitch) const;
 
+    // Eight output columns mixed at once from the sixteen page pixels from `start`, which holds
+    // all their taps: each one's first page column after `start`, and each tap's share in the
+    // order of the 16-bit lanes the mixing unpacks to (as for the edges below); a column of fewer
+    // taps has shares of 0.
+    struct ColumnGroup {
+        int start;
+        std::array<std::int32_t, 8> first;
+        std::array<std::array<std::uint16_t, 32>, AxisMap::most_taps> share;
+    };
+
   private:
     // An output column that mixes two page columns, and which of the mixes it is.
     struct BlendedColumn {
@@ -98,8 +108,9 @@ class SharpScaler {
     int width_ = 0, height_ = 0;
     Viewport viewport_;
     AxisMap columns_, rows_;
-    // Widening a row: the page column of every output column as bytes through the palette, then
-    // the blended columns looked up from a table of each mix of two colours.
+    // Widening a row where no faster way below serves: the page column of every output column as
+    // bytes through the palette, then the blended columns looked up from a table of each mix of
+    // two colours.
     std::vector<std::uint16_t> column_source_;
     std::vector<std::uint8_t> column_bytes_;
     // For each whole block of 16 output columns: its first page column and where each of the 16
@@ -112,18 +123,7 @@ class SharpScaler {
     std::vector<BlendedColumn> blended_;
     std::vector<std::uint16_t> mix_weights_;      // the first column's share of each two-column mix
     std::vector<std::int32_t> many_tap_columns_;  // mixing three or four (a window below 640)
-    // Below 640 columns with AVX2, eight output columns at a time from the sixteen page pixels
-    // from the first one's first page column (while they all fall within them): each one's first
-    // page column after that, and each tap's share in the order of the 16-bit lanes the mixing
-    // unpacks to (as for the edges below); a column of fewer taps has shares of 0.
-  public:
-    struct ColumnGroup {
-        int start;
-        std::array<std::int32_t, 8> first;
-        std::array<std::array<std::uint16_t, 32>, AxisMap::most_taps> share;
-    };
-
-  private:
+    // Below 640 columns with AVX2, eight output columns at a time (see ColumnGroup).
     std::vector<ColumnGroup> column_groups_;
     int column_taps_ = 1;                  // the most page columns an output column mixes
     std::vector<std::uint32_t> page_row_;  // a page row's pixels, with room to read 16 anywhere
