@@ -74,27 +74,26 @@ std::uint32_t mix_taps(const std::uint32_t* colours, const std::uint16_t* weight
 // pixels taken from the sixteen page pixels from the group's first column by two 32-bit shuffles,
 // and multiplied by their shares in 16-bit lanes, which hold the sum exactly as a channel's
 // shares add up to 256 (at most 255 * 256 + 128). Against looking up and mixing each column on
-// its own, 900x400 took 140-148 us instead of 485 (and 487 gathering the pixels rather than
-// shuffling them: gathers are slow on some processors).
+// its own, 900x400 took 116-122 us instead of 485 (487 gathering the pixels rather than
+// shuffling them, as gathers are slow on some processors; 135-147 working out each tap's
+// shuffle pattern and blend from the first tap's instead of keeping them).
 [[gnu::target("avx2")]] void filter_columns(const std::uint32_t* pixels,
                                             const SharpScaler::ColumnGroup* groups,
                                             std::size_t count, int taps, std::uint32_t* out) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i half = _mm256_set1_epi16(128);
-    const __m256i seven = _mm256_set1_epi32(7);
     for (std::size_t g = 0; g < count; ++g) {
         const SharpScaler::ColumnGroup& group = groups[g];
         const std::uint32_t* from = pixels + group.start;
         const __m256i near = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
         const __m256i far = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8));
-        const __m256i first =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.first.data()));
         __m256i low = half, high = half;
         for (int t = 0; t < taps; ++t) {
-            const __m256i column = _mm256_add_epi32(first, _mm256_set1_epi32(t));
-            const __m256i under = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(near, column),
-                                                     _mm256_permutevar8x32_epi32(far, column),
-                                                     _mm256_cmpgt_epi32(column, seven));
+            const __m256i column =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.column[t].data()));
+            const __m256i under =
+                _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(near, column),
+                                   _mm256_permutevar8x32_epi32(far, column), column);
             const auto* share = reinterpret_cast<const __m256i*>(group.share[t].data());
             low = _mm256_add_epi16(low, _mm256_mullo_epi16(_mm256_unpacklo_epi8(under, zero),
                                                            _mm256_loadu_si256(share)));
@@ -333,12 +332,16 @@ void SharpScaler::fit_column_groups() {
         ColumnGroup& group = column_groups_[g];
         group.start = columns_[static_cast<int>(8 * g)].first;
         for (int i = 0; i < 8; ++i) {
-            const AxisMap::Pixel& c = columns_[static_cast<int>(8 * g) + i];
-            group.first[i] = c.first - group.start;
+            const int first = columns_[static_cast<int>(8 * g) + i].first - group.start;
             // Every tap, even a column's unused ones, among the sixteen pixels from the start.
-            if (group.first[i] + column_taps_ > 16) {
+            if (first + column_taps_ > 16) {
                 column_groups_.clear();
                 return;
+            }
+            for (int t = 0; t < AxisMap::most_taps; ++t) {
+                const int column = std::min(first + t, 15);
+                group.column[t][i] =
+                    static_cast<std::uint32_t>(column) | (column > 7 ? 0x80808080u : 0);
             }
         }
         for (int t = 0; t < AxisMap::most_taps; ++t) {

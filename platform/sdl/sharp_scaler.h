@@ -77,12 +77,13 @@ class SharpScaler {
     void fill_border(std::uint32_t border, std::uint32_t* pixels, std::ptrdiff_t pitch) const;
 
     // Eight output columns mixed at once from the sixteen page pixels from `start`, which holds
-    // all their taps: each one's first page column after `start`, and each tap's share in the
-    // order of the 16-bit lanes the mixing unpacks to (as for the edges below); a column of fewer
-    // taps has shares of 0.
+    // all their taps: for each tap, each column's page column after `start` (its top bits set in
+    // the second eight, for the blend between the two shuffles), and its share in the order of
+    // the 16-bit lanes the mixing unpacks to (as for the edges below); a column of fewer taps has
+    // shares of 0.
     struct ColumnGroup {
         int start;
-        std::array<std::int32_t, 8> first;
+        std::array<std::array<std::uint32_t, 8>, AxisMap::most_taps> column;
         std::array<std::array<std::uint16_t, 32>, AxisMap::most_taps> share;
     };
 
