@@ -169,22 +169,28 @@ TEST_F(Window, ThePointerHidesOnlyOverThePicture) {
     x_->x("xdotool windowsize --sync " + id + " 900 500");
     struct Place {
         const char* name;
-        std::string move;
+        bool in_window;  // x and y within the window, or on the screen
+        int x, y;
         const char* expected;
     };
+    // Each place's answer differs from the one before, so an answer from before a move never
+    // passes for one after it.
     const Place places[] = {
-        {"the picture's middle", "--window " + id + " 450 250", "hidden"},
-        {"the left bar", "--window " + id + " 40 250", "shown"},
-        {"the picture's left edge", "--window " + id + " 120 10", "hidden"},
-        {"the right bar", "--window " + id + " 860 490", "shown"},
-        {"the picture again", "--window " + id + " 700 400", "hidden"},
-        {"off the window", "1500 1200", "shown"},
+        {"the picture's middle", true, 450, 250, "hidden"},
+        {"the left bar", true, 40, 250, "shown"},
+        {"the picture's left edge", true, 120, 10, "hidden"},
+        {"the right bar", true, 860, 490, "shown"},
+        {"the picture again", true, 700, 400, "hidden"},
+        {"off the window", false, 1500, 1200, "shown"},
     };
     for (const Place& p : places) {
-        x_->x("xdotool mousemove " + p.move);
         std::string seen;
         for (int attempt = 0; attempt < 30 && seen != p.expected; ++attempt) {
             if (attempt > 0) std::this_thread::sleep_for(100ms);
+            // The game looks at the pointer as it moves, so each try moves it by a pixel: a
+            // motion seen before the new size was laid out is then seen again after it.
+            x_->x("xdotool mousemove " + (p.in_window ? "--window " + id + " " : "") +
+                  std::to_string(p.x + attempt % 2) + " " + std::to_string(p.y));
             const RunResult run = x_->x("'" + pointer_shown + "'");
             ASSERT_EQ(run.status, 0) << run.err;
             seen = run.out.substr(0, run.out.find('\n'));
