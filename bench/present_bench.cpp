@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -83,6 +84,26 @@ BENCHMARK_CAPTURE(page_conversion, shuffle, ConversionWay::shuffle)->Name("palet
 BENCHMARK_CAPTURE(page_conversion, table, ConversionWay::table)->Name("palette/window_table");
 BENCHMARK_CAPTURE(frame_copy, one_to_one, one_to_one)->Name("palette/memcpy");
 
+// The window's pixels as a shared image holds them, starting on a page boundary: a buffer 16
+// bytes off a cache line, as a plain vector of this size is, slows both copies and stores.
+class WindowPixels {
+  public:
+    explicit WindowPixels(OutputSize size)
+        : count_(static_cast<std::size_t>(size.width) * size.height),
+          storage_(count_ + page_pixels) {}
+    std::uint32_t* data() {
+        const auto address = reinterpret_cast<std::uintptr_t>(storage_.data());
+        const std::size_t skip = (4096 - address % 4096) % 4096 / sizeof(std::uint32_t);
+        return storage_.data() + skip;
+    }
+    std::size_t size() const { return count_; }
+
+  private:
+    static constexpr std::size_t page_pixels = 4096 / sizeof(std::uint32_t);
+    std::size_t count_;
+    std::vector<std::uint32_t> storage_;
+};
+
 // The whole picture through the sharp scaler against a memset of the window: a present of every
 // row (the letterbox is drawn once for each size, so not here).
 void sharp_picture(benchmark::State& state, OutputSize size) {
@@ -90,7 +111,7 @@ void sharp_picture(benchmark::State& state, OutputSize size) {
     scaler.fit(size.width, size.height, size.square_pixels, ScalingMode::sharp);
     std::array<std::uint32_t, 16> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000u | palette_rgb[i];
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(size.width) * size.height);
+    WindowPixels out(size);
     const Page& page = sample_page();
     scaler.fill_border(colours[0], out.data(), size.width * 4);
     for (auto _ : state) {
@@ -100,8 +121,29 @@ void sharp_picture(benchmark::State& state, OutputSize size) {
     }
 }
 
+// The same a strip of 64 rows at a time into one shared image of the picture's width, as the
+// window presents on X11, so what is written stays in the cache.
+void sharp_strips(benchmark::State& state, OutputSize size) {
+    constexpr int strip_rows = 64;
+    SharpScaler scaler;
+    scaler.fit(size.width, size.height, size.square_pixels, ScalingMode::sharp);
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000u | palette_rgb[i];
+    const int width = scaler.viewport().width, height = scaler.viewport().height;
+    WindowPixels strip({width, strip_rows, false});
+    const Page& page = sample_page();
+    for (auto _ : state) {
+        for (int y = 0; y < height; y += strip_rows) {
+            scaler.scale_rows_into(page, colours, y, std::min(height, y + strip_rows), strip.data(),
+                                   width * 4);
+            benchmark::DoNotOptimize(strip.data());
+            benchmark::ClobberMemory();
+        }
+    }
+}
+
 void window_memset(benchmark::State& state, OutputSize size) {
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(size.width) * size.height);
+    WindowPixels out(size);
     for (auto _ : state) {
         std::memset(out.data(), static_cast<int>(state.iterations() & 0x7F), out.size() * 4);
         benchmark::DoNotOptimize(out.data());
@@ -112,10 +154,13 @@ void window_memset(benchmark::State& state, OutputSize size) {
 constexpr OutputSize narrow_window{900, 400, false};
 constexpr OutputSize full_4k{3840, 2160, false};
 BENCHMARK_CAPTURE(sharp_picture, default_window, default_window)->Name("sharp/1280x960");
+BENCHMARK_CAPTURE(sharp_strips, default_window, default_window)->Name("sharp/1280x960_strips");
 BENCHMARK_CAPTURE(window_memset, default_window, default_window)->Name("sharp/1280x960_memset");
 BENCHMARK_CAPTURE(sharp_picture, narrow_window, narrow_window)->Name("sharp/900x400");
+BENCHMARK_CAPTURE(sharp_strips, narrow_window, narrow_window)->Name("sharp/900x400_strips");
 BENCHMARK_CAPTURE(window_memset, narrow_window, narrow_window)->Name("sharp/900x400_memset");
 BENCHMARK_CAPTURE(sharp_picture, full_4k, full_4k)->Name("sharp/3840x2160");
+BENCHMARK_CAPTURE(sharp_strips, full_4k, full_4k)->Name("sharp/3840x2160_strips");
 BENCHMARK_CAPTURE(window_memset, full_4k, full_4k)->Name("sharp/3840x2160_memset");
 
 // The window as the game opens it, unpaced: each frame shown is one full present.

@@ -157,6 +157,51 @@ TEST_F(Window, ShowsTheHeadlessPictureScaledPixelForPixel) {
     }
 }
 
+// The pointer hides over the picture, where it would cover a pixel of it, and shows over the
+// letterbox and off the window, each time it moves there.
+TEST_F(Window, ThePointerHidesOnlyOverThePicture) {
+    const std::string pointer_shown = build_path("pointer_shown");
+    if (!fs::exists(pointer_shown)) GTEST_SKIP() << "pointer_shown was not built (no XFIXES)";
+    auto game = start("kestrum", {"--scale", "1"});
+    const std::string id = window("Korvane");
+    ASSERT_FALSE(id.empty()) << game->err();
+    // 900x500: the picture 667x500 in the middle, bars 116 pixels wide left and right.
+    x_->x("xdotool windowsize --sync " + id + " 900 500");
+    struct Place {
+        const char* name;
+        bool in_window;  // x and y within the window, or on the screen
+        int x, y;
+        const char* expected;
+    };
+    // Each place's answer differs from the one before, so an answer from before a move never
+    // passes for one after it.
+    const Place places[] = {
+        {"the picture's middle", true, 450, 250, "hidden"},
+        {"the left bar", true, 40, 250, "shown"},
+        {"the picture's left edge", true, 120, 10, "hidden"},
+        {"the right bar", true, 860, 490, "shown"},
+        {"the picture again", true, 700, 400, "hidden"},
+        {"off the window", false, 1500, 1200, "shown"},
+    };
+    for (const Place& p : places) {
+        std::string seen;
+        for (int attempt = 0; attempt < 30 && seen != p.expected; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(100ms);
+            // The game looks at the pointer as it moves, so each try moves it by a pixel: a
+            // motion seen before the new size was laid out is then seen again after it.
+            x_->x("xdotool mousemove " + (p.in_window ? "--window " + id + " " : "") +
+                  std::to_string(p.x + attempt % 2) + " " + std::to_string(p.y));
+            const RunResult run = x_->x("'" + pointer_shown + "'");
+            ASSERT_EQ(run.status, 0) << run.err;
+            seen = run.out.substr(0, run.out.find('\n'));
+        }
+        EXPECT_EQ(seen, p.expected) << p.name;
+    }
+    keys(id, "space e");
+    keys_ending_the_program(id, "space");
+    EXPECT_EQ(game->wait_for(5s), 0) << "title, Exit, farewell\n" << game->err();
+}
+
 // The window's size as the X server has it, "WIDTHxHEIGHT+X+Y".
 std::string geometry_of(const XServer& x, const std::string& id) {
     const RunResult run = x.x("xdotool getwindowgeometry --shell " + id);
