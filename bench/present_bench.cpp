@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "bench_machine.h"
+#include "mission/frame.h"
+#include "mission/setup.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/sdl/palette_conversion.h"
+#include "platform/sdl/present_tracker.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sharp_scaler.h"
 
@@ -142,6 +145,47 @@ void sharp_strips(benchmark::State& state, OutputSize size) {
     }
 }
 
+// A present as a mission makes them: the Open Sea's frames one after another, and for each the
+// output rows showing the page rows that changed since the frame before, scaled a strip at a time
+// as the window does; the frames themselves are not timed.
+void sharp_mission_present(benchmark::State& state, OutputSize size) {
+    constexpr int strip_rows = 64;
+    set_up_machine();
+    auto fresh_mission = [] {
+        MissionState s = start_values({"Defense", 1, 45, 400, 800});
+        set_up_mission(s);
+        return s;
+    };
+    MissionState s = fresh_mission();
+    SharpScaler scaler;
+    scaler.fit(size.width, size.height, size.square_pixels, ScalingMode::sharp);
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000u | palette_rgb[i];
+    WindowPixels strip({scaler.viewport().width, strip_rows, false});
+    PresentTracker tracker;
+    const Page& shown = machine().display.pages[0];
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (run_frame(s) != Outcome::going_on) s = fresh_mission();
+        const std::vector<RowSpan> changed = tracker.take_changes(shown);
+        state.ResumeTiming();
+        for (const RowSpan& page_rows : changed) {
+            const int end = scaler.end_row_showing(page_rows.end - 1);
+            for (int y = scaler.first_row_showing(page_rows.first); y < end; y += strip_rows) {
+                const int to = std::min(end, y + strip_rows);
+                scaler.scale_rows_into(shown, colours, y, to, strip.data(),
+                                       scaler.viewport().width * 4);
+                rows += to - y;
+                benchmark::DoNotOptimize(strip.data());
+                benchmark::ClobberMemory();
+            }
+        }
+    }
+    state.counters["rows"] = benchmark::Counter(static_cast<double>(rows) /
+                                                static_cast<double>(state.iterations()));
+}
+
 void window_memset(benchmark::State& state, OutputSize size) {
     WindowPixels out(size);
     for (auto _ : state) {
@@ -155,12 +199,18 @@ constexpr OutputSize narrow_window{900, 400, false};
 constexpr OutputSize full_4k{3840, 2160, false};
 BENCHMARK_CAPTURE(sharp_picture, default_window, default_window)->Name("sharp/1280x960");
 BENCHMARK_CAPTURE(sharp_strips, default_window, default_window)->Name("sharp/1280x960_strips");
+BENCHMARK_CAPTURE(sharp_mission_present, default_window, default_window)
+    ->Name("sharp/1280x960_mission");
 BENCHMARK_CAPTURE(window_memset, default_window, default_window)->Name("sharp/1280x960_memset");
 BENCHMARK_CAPTURE(sharp_picture, narrow_window, narrow_window)->Name("sharp/900x400");
 BENCHMARK_CAPTURE(sharp_strips, narrow_window, narrow_window)->Name("sharp/900x400_strips");
+BENCHMARK_CAPTURE(sharp_mission_present, narrow_window, narrow_window)
+    ->Name("sharp/900x400_mission");
 BENCHMARK_CAPTURE(window_memset, narrow_window, narrow_window)->Name("sharp/900x400_memset");
 BENCHMARK_CAPTURE(sharp_picture, full_4k, full_4k)->Name("sharp/3840x2160");
 BENCHMARK_CAPTURE(sharp_strips, full_4k, full_4k)->Name("sharp/3840x2160_strips");
+BENCHMARK_CAPTURE(sharp_mission_present, full_4k, full_4k)
+    ->Name("sharp/3840x2160_mission");
 BENCHMARK_CAPTURE(window_memset, full_4k, full_4k)->Name("sharp/3840x2160_memset");
 
 // The window as the game opens it, unpaced: each frame shown is one full present.
