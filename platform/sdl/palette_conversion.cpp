@@ -3,10 +3,7 @@
 // is the portable way.
 #include "platform/sdl/palette_conversion.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define KORVANE_HAVE_SHUFFLE 1
-#endif
+#include "platform/sdl/vector_instructions.h"
 
 namespace korvane {
 

@@ -4,13 +4,7 @@
 // two, which made the blended rows of a 1280x960 window a third faster (AVX2).
 #include "platform/sdl/row_mixing.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define KORVANE_HAVE_SHUFFLE 1
-#endif
+#include "platform/sdl/vector_instructions.h"
 
 namespace korvane {
 

@@ -6,13 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define KORVANE_HAVE_SHUFFLE 1
-#endif
+#include "platform/sdl/vector_instructions.h"
 
 namespace korvane {
 
