@@ -10,7 +10,9 @@
 namespace korvane::testing {
 
 // The plain pixel-by-pixel fill of the raster module on a copy of the page.
-inline Page reference_fill(Page page, int x, int y, std::uint8_t paint, std::uint8_t border) {
+inline Page reference_fill(const Page& original, int x, int y, std::uint8_t paint,
+                           std::uint8_t border) {
+    Page page = original;
     if (page[static_cast<std::size_t>(y) * page_width + x] == border) return page;
     page.draw([&](const raster::View& view) {
         return raster::flood_fill_by_pixel(view, x, y, paint, border);
