@@ -292,9 +292,15 @@ void SdlBackend::wait_until(Clock::time_point deadline) {
 
 // Waiting on the window's events, which a key ends at once, rather than waking every couple of
 // milliseconds to look at them: those wake-ups were most of a mission's processor time. SDL's
-// wait counts whole milliseconds, so the last fraction is slept.
+// wait counts whole milliseconds, so the last fraction is slept. A change the display's refresh
+// rate held back ends the rest when its turn to be shown comes, not at the end of a long sleep.
 void SdlBackend::rest_until(Clock::time_point deadline) {
-    const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const Clock::time_point turn =
+        last_present_ + std::chrono::duration_cast<Clock::duration>(display_period_);
+    // A window that could not present (no size, no surface) waits for the event that mends it.
+    if (picture_.has_news() && turn > Clock::now()) deadline = std::min(deadline, turn);
+    const auto whole =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (whole.count() > 0 && wait_for_events(static_cast<int>(whole.count()))) return;
     std::this_thread::sleep_until(deadline);
 }
