@@ -182,8 +182,8 @@ void sharp_mission_present(benchmark::State& state, OutputSize size) {
             }
         }
     }
-    state.counters["rows"] = benchmark::Counter(static_cast<double>(rows) /
-                                                static_cast<double>(state.iterations()));
+    state.counters["rows"] =
+        benchmark::Counter(static_cast<double>(rows) / static_cast<double>(state.iterations()));
 }
 
 void window_memset(benchmark::State& state, OutputSize size) {
@@ -209,8 +209,7 @@ BENCHMARK_CAPTURE(sharp_mission_present, narrow_window, narrow_window)
 BENCHMARK_CAPTURE(window_memset, narrow_window, narrow_window)->Name("sharp/900x400_memset");
 BENCHMARK_CAPTURE(sharp_picture, full_4k, full_4k)->Name("sharp/3840x2160");
 BENCHMARK_CAPTURE(sharp_strips, full_4k, full_4k)->Name("sharp/3840x2160_strips");
-BENCHMARK_CAPTURE(sharp_mission_present, full_4k, full_4k)
-    ->Name("sharp/3840x2160_mission");
+BENCHMARK_CAPTURE(sharp_mission_present, full_4k, full_4k)->Name("sharp/3840x2160_mission");
 BENCHMARK_CAPTURE(window_memset, full_4k, full_4k)->Name("sharp/3840x2160_memset");
 
 // The window as the game opens it, unpaced: each frame shown is one full present.
