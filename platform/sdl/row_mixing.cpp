@@ -60,21 +60,12 @@ int mix_rows_sse2(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t*
 // both work within each 128-bit half, so the pixels come back in order.
 [[gnu::target("avx2")]] int mix_rows_avx2(const std::uint32_t* a, const std::uint32_t* b,
                                           std::uint32_t* out, int count, std::uint32_t weight) {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i share = _mm256_set1_epi16(static_cast<short>(weight * 128));
     int x = 0;
     for (; x + 8 <= count; x += 8) {
         const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
         const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
-        const __m256i a_low = _mm256_unpacklo_epi8(pa, zero);
-        const __m256i b_low = _mm256_unpacklo_epi8(pb, zero);
-        const __m256i a_high = _mm256_unpackhi_epi8(pa, zero);
-        const __m256i b_high = _mm256_unpackhi_epi8(pb, zero);
-        const __m256i low =
-            _mm256_add_epi16(b_low, _mm256_mulhrs_epi16(_mm256_sub_epi16(a_low, b_low), share));
-        const __m256i high =
-            _mm256_add_epi16(b_high, _mm256_mulhrs_epi16(_mm256_sub_epi16(a_high, b_high), share));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(low, high));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), mix_eight(pa, pb, share, share));
     }
     return x;
 }

@@ -127,21 +127,13 @@ std::uint32_t mix_taps(const std::uint32_t* colours, const std::uint16_t* weight
 [[gnu::target("avx2")]] void mix_edges(const std::uint32_t* pixels,
                                        const std::array<std::int16_t, 32>* shares,
                                        std::uint32_t* edges) {
-    const __m256i zero = _mm256_setzero_si256();
     for (int x = 0; x < page_width; x += 8) {
         const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x));
         const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x + 1));
         const auto* share = reinterpret_cast<const __m256i*>(shares[x / 8].data());
-        const __m256i a_low = _mm256_unpacklo_epi8(pa, zero);
-        const __m256i b_low = _mm256_unpacklo_epi8(pb, zero);
-        const __m256i a_high = _mm256_unpackhi_epi8(pa, zero);
-        const __m256i b_high = _mm256_unpackhi_epi8(pb, zero);
-        const __m256i low = _mm256_add_epi16(
-            b_low, _mm256_mulhrs_epi16(_mm256_sub_epi16(a_low, b_low), _mm256_loadu_si256(share)));
-        const __m256i high = _mm256_add_epi16(
-            b_high,
-            _mm256_mulhrs_epi16(_mm256_sub_epi16(a_high, b_high), _mm256_loadu_si256(share + 1)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(edges + x), _mm256_packus_epi16(low, high));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(edges + x),
+            mix_eight(pa, pb, _mm256_loadu_si256(share), _mm256_loadu_si256(share + 1)));
     }
 }
 
@@ -152,7 +144,6 @@ std::uint32_t mix_taps(const std::uint32_t* colours, const std::uint16_t* weight
 // mixed into a row and then spread, and 167 widened to 1280 columns before mixing.
 [[gnu::target("avx2")]] void double_row(const std::uint32_t* a, const std::uint32_t* b,
                                         std::uint32_t weight, std::uint32_t* out) {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i share = _mm256_set1_epi16(static_cast<short>(weight * 128));
     const __m256i low_half = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
     const __m256i high_half = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
@@ -160,15 +151,7 @@ std::uint32_t mix_taps(const std::uint32_t* colours, const std::uint16_t* weight
         __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
         if (weight < 256) {
             const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
-            const __m256i a_low = _mm256_unpacklo_epi8(pixels, zero);
-            const __m256i b_low = _mm256_unpacklo_epi8(pb, zero);
-            const __m256i a_high = _mm256_unpackhi_epi8(pixels, zero);
-            const __m256i b_high = _mm256_unpackhi_epi8(pb, zero);
-            const __m256i low =
-                _mm256_add_epi16(b_low, _mm256_mulhrs_epi16(_mm256_sub_epi16(a_low, b_low), share));
-            const __m256i high = _mm256_add_epi16(
-                b_high, _mm256_mulhrs_epi16(_mm256_sub_epi16(a_high, b_high), share));
-            pixels = _mm256_packus_epi16(low, high);
+            pixels = mix_eight(pixels, pb, share, share);
         }
         auto* to = reinterpret_cast<__m256i*>(out + 2 * x);
         _mm256_storeu_si256(to, _mm256_permutevar8x32_epi32(pixels, low_half));
