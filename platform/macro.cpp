@@ -436,7 +436,8 @@ class Turtle {
     float rotation_turn_ = 0;
     Rotation rotation_ = no_turn;
     std::optional<Primitive> strokes_;
-    // The pen in whole pixels too, when whole_pen_ says it is one.
+    // The pen in whole pixels too, when whole_pen_ says it is one: the very values of pen_, kept
+    // rather than converted from it at each move, which made the City frame 6 % slower.
     bool whole_pen_ = false;
     std::int64_t whole_x_ = 0, whole_y_ = 0;
     std::int64_t whole_unit_;
