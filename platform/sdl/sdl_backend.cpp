@@ -499,7 +499,9 @@ void SdlBackend::note_windowed_size() {
 
 WindowChoices SdlBackend::choices() {
     note_windowed_size();
-    WindowChoices now{.fullscreen = full_screen_.on(),
+    WindowChoices now{.width = 0,
+                      .height = 0,
+                      .fullscreen = full_screen_.on(),
                       .volume = settings_.volume,
                       .mute = settings_.mute};
     if (windowed_width_ != opened_width_ || windowed_height_ != opened_height_) {
