@@ -2,8 +2,9 @@
 // it again whole, so that a crash or a full disk never leaves half a file.
 #include "platform/program/settings.h"
 
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -195,16 +196,15 @@ std::string settings_with(std::string_view text,
 }
 
 bool write_settings(const fs::path& path, std::string_view text, std::string& error) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) == 0) {
-        if (S_ISLNK(status.st_mode)) {
-            error = path.string() + " is a link, which is not written through";
-            return false;
-        }
-        if (!S_ISREG(status.st_mode)) {
-            error = path.string() + " is not a regular file";
-            return false;
-        }
+    std::error_code look_error;
+    const fs::file_status status = fs::symlink_status(path, look_error);
+    if (fs::is_symlink(status)) {
+        error = path.string() + " is a link, which is not written through";
+        return false;
+    }
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        error = path.string() + " is not a regular file";
+        return false;
     }
     std::error_code folder_error;
     fs::create_directories(path.parent_path(), folder_error);
@@ -217,11 +217,13 @@ bool write_settings(const fs::path& path, std::string_view text, std::string& er
     if (!files) return false;
     NewFile& file = files->front();
     if (!file.write(text, error)) return false;
+#ifndef _WIN32
     // On the disk before the rename, so that the name never stands for a file not yet written.
     if (::fsync(file.descriptor()) != 0) {
         error = "cannot write " + file.path().string() + ": " + std::strerror(errno);
         return false;
     }
+#endif
     if (!file.finish(error)) return false;
     std::error_code rename_error;
     fs::rename(file.path(), path, rename_error);
