@@ -84,8 +84,8 @@ constexpr OptionForm option_forms[] = {
     remembered(checked_option("--size", "WxH",
                               "make the window W by H (a size of its own, such as 1000x700)",
                               &Options::size, window_size_form)),
-    remembered(
-        flag_option("--fullscreen", 0, "start full-screen (Alt+Enter switches)", &Options::fullscreen)),
+    remembered(flag_option("--fullscreen", 0, "start full-screen (Alt+Enter switches)",
+                           &Options::fullscreen)),
     remembered(flag_option("--square-pixels", 0,
                            "show 640x350 with square pixels instead of at 4:3",
                            &Options::square_pixels)),

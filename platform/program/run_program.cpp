@@ -244,8 +244,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
             find_data_directory(info.data_files, data_search_from_environment());
     }
     refuse_a_foreign_recording(info, options, script_first_line);
-    m.backend =
-        make_backend(info, options, std::move(script), std::move(sound_log), remembered);
+    m.backend = make_backend(info, options, std::move(script), std::move(sound_log), remembered);
     start_recording_if_asked(info, options);
     body();
     end_program(0);

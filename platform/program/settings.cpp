@@ -97,8 +97,8 @@ void read_lines(std::string_view text, Options& options, std::vector<std::string
         if (!error.empty()) {
             // Whatever an earlier line said, a setting the file gets wrong is the default's.
             reset_setting(name, options);
-            problems.push_back(line_problem(
-                number, shown_in_message(error) + "; " + name + " keeps its default"));
+            problems.push_back(
+                line_problem(number, shown_in_message(error) + "; " + name + " keeps its default"));
         }
     }
 }

@@ -479,8 +479,9 @@ void SdlBackend::toggle_mute() {
 
 // Outside the game's picture, which is the game's alone.
 void SdlBackend::show_volume() {
-    const std::string shown = settings_.mute ? std::string(" (sound off)")
-                                             : " (volume " + std::to_string(settings_.volume) + "%)";
+    const std::string shown = settings_.mute
+                                  ? std::string(" (sound off)")
+                                  : " (volume " + std::to_string(settings_.volume) + "%)";
     SDL_SetWindowTitle(window_, (settings_.title + shown).c_str());
     title_until_ = Clock::now() + volume_shown_for;
 }

@@ -52,8 +52,8 @@ TEST(Options, HelpShowsTheSummaryUsageAndEveryOption) {
             for (const char* shown :
                  {"--headless", "--script FILE", "--sound-log FILE", "--record FILE", "--scale N",
                   "--fullscreen", "--square-pixels", "--fps N", "--scaling MODE", "--volume N",
-                  "--mute", "--raw-screenshots", "--size WxH", "--settings FILE",
-                  "--no-settings", "-h, --help", "-V, --version"}) {
+                  "--mute", "--raw-screenshots", "--size WxH", "--settings FILE", "--no-settings",
+                  "-h, --help", "-V, --version"}) {
                 EXPECT_NE(run.out.find("\n  " + std::string(shown) + " "), std::string::npos)
                     << shown;
             }

@@ -68,7 +68,8 @@ TEST(Settings, ABadFileIsReportedAndTheGameStartsAsAlways) {
     };
     const Case cases[] = {
         {"good", "# mine\nvolume = 20\r\nmute = yes\n\nscaling = nearest", ""},
-        {"unknown setting", "volume = 20\nspeed = 9\n", at + "line 2: unknown setting 'speed', left out\n"},
+        {"unknown setting", "volume = 20\nspeed = 9\n",
+         at + "line 2: unknown setting 'speed', left out\n"},
         {"out of range", "volume = 200\n",
          at + "line 1: bad value '200' for volume (0 to 100); volume keeps its default\n"},
         {"not a line of settings", "# mine\nfullscreen\n",

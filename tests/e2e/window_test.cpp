@@ -460,7 +460,8 @@ TEST_F(Window, TheVolumeTheSizeAndFullScreenAreRememberedForTheNextRun) {
         keys_ending_the_program(id, "ctrl+Pause");
         EXPECT_EQ(game->wait_for(5s), 0) << game->err();
     }
-    const std::string remembered = "# kept\nvolume = 30\nnot a setting\nsize = 1000x700\nmute = yes\n";
+    const std::string remembered =
+        "# kept\nvolume = 30\nnot a setting\nsize = 1000x700\nmute = yes\n";
     EXPECT_EQ(read_text_file(file), remembered);
     {
         auto game = start("kestrum", {}, env);

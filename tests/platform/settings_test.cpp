@@ -53,14 +53,14 @@ TEST(SettingsPlace, FollowsTheXdgConfigFolderElseTheHomeFolder) {
         {{"rel", "rel/home", std::nullopt}, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(settings_path(c.place), c.path)
-            << c.place.xdg_config_home.value_or("(unset)") << " " << c.place.home.value_or("(unset)");
+        EXPECT_EQ(settings_path(c.place), c.path) << c.place.xdg_config_home.value_or("(unset)")
+                                                  << " " << c.place.home.value_or("(unset)");
     }
 }
 
 TEST(SettingsNames, AreTheRememberedOptionsWithoutTheirDashes) {
-    const std::vector<std::string_view> expected = {"scale",   "size",   "fullscreen",
-                                                    "square-pixels", "scaling", "volume", "mute"};
+    const std::vector<std::string_view> expected = {
+        "scale", "size", "fullscreen", "square-pixels", "scaling", "volume", "mute"};
     EXPECT_EQ(setting_names(), expected);
     EXPECT_FALSE(is_setting("fps"));
     EXPECT_FALSE(is_setting("--volume"));
@@ -147,25 +147,28 @@ TEST_F(SettingsFile, EveryBadLineIsReportedAndTheRestStillCount) {
          "bad value '50 # quiet' for volume (0 to 100); volume keeps its default"},
         {"scale = 17", "bad value '17' for scale (1 to 16); scale keeps its default"},
         {"mute = true", "bad value 'true' for mute (yes, no); mute keeps its default"},
-        {"fullscreen = YES", "bad value 'YES' for fullscreen (yes, no); fullscreen keeps its default"},
+        {"fullscreen = YES",
+         "bad value 'YES' for fullscreen (yes, no); fullscreen keeps its default"},
         {"scaling = smooth",
          "bad value 'smooth' for scaling (sharp, nearest, integer); scaling keeps its default"},
         {"size = 100x100",
          "bad value '100x100' for size (WIDTHxHEIGHT, 320x175 to 10240x7680); size keeps its "
          "default"},
-        {"size = 800", "bad value '800' for size (WIDTHxHEIGHT, 320x175 to 10240x7680); size "
-                       "keeps its default"},
+        {"size = 800",
+         "bad value '800' for size (WIDTHxHEIGHT, 320x175 to 10240x7680); size "
+         "keeps its default"},
         {"size =", "size needs a non-empty value; size keeps its default"},
         {"volume 50", "cannot read 'volume 50': a setting is NAME = VALUE"},
         {"= 50", "cannot read '= 50': a setting is NAME = VALUE"},
         {"vol\0ume = 5"s, "unknown setting 'vol\\x00ume', left out"},
-        {"volume = 5\x1b[2J", "bad value '5\\x1b[2J' for volume (0 to 100); volume keeps its default"},
+        {"volume = 5\x1b[2J",
+         "bad value '5\\x1b[2J' for volume (0 to 100); volume keeps its default"},
     };
     for (const Case& c : cases) {
         Options options;
         // An earlier good line of the same setting does not stand either: the file got it wrong.
-        const SettingsRead read =
-            read_text("# first\nvolume = 20\nsize = 900x600\n" + c.line + "\nmute = yes\n", options);
+        const SettingsRead read = read_text(
+            "# first\nvolume = 20\nsize = 900x600\n" + c.line + "\nmute = yes\n", options);
         EXPECT_EQ(read.problems, std::vector<std::string>{"line 4: " + c.problem}) << c.line;
         EXPECT_TRUE(read.may_write) << c.line;
         EXPECT_TRUE(options.mute) << c.line << ": the line after it still counts";

@@ -27,8 +27,7 @@ class OwnSettingsFolder : public ::testing::Environment {
     std::filesystem::path folder_;
 };
 
-const auto* const own_settings_folder =
-    ::testing::AddGlobalTestEnvironment(new OwnSettingsFolder);
+const auto* const own_settings_folder = ::testing::AddGlobalTestEnvironment(new OwnSettingsFolder);
 
 }  // namespace
 }  // namespace korvane::testing
