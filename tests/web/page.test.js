@@ -187,6 +187,22 @@ for (const ending of endings) {
   });
 }
 
+test('the intro\'s page says so when the intro has ended and a key shows it again', async () => {
+  const {page} = await open('logo.html');
+  // Each wait of the intro ends at a key.
+  for (let i = 0; i < 40 && !(await page.evaluate(() => korvanePage.ended)); ++i) {
+    await page.keyboard.press('Space');
+    await pause(300);
+  }
+  await ended(page);
+  assert.match(await text(page, 'ending-text'), /^The intro has ended\. Press any key/);
+  const presents = await page.evaluate(() => korvanePage.presents);
+  await page.keyboard.press('KeyQ');
+  await page.waitForFunction((n) => korvanePage.presents > n && !korvanePage.ended, {timeout: 10000}, presents);
+  assert.equal(await page.evaluate(() => korvanePage.starts), 2);
+  await page.close();
+});
+
 test('"Play again" starts the game afresh in the world loaded after a bad one', async () => {
   const {page} = await open('index.html', {beforeLoad: freezeClock});
   await loadWorld(page, makeWorld({'vehic.kfs': 'BM 0,0\n'}));
