@@ -201,9 +201,9 @@ TEST(Sound, NoSoundDeviceIsOneLineOnStandardError) {
     };
     // A driver that does not exist, and ALSA without its configuration (as on a machine with no
     // card, where the library itself writes a line for each step it fails).
-    const Case cases[] = {{"no such driver", "SDL_AUDIODRIVER=none_such"},
-                          {"ALSA without a device",
-                           "SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=/nonexistent/alsa.conf"}};
+    const Case cases[] = {
+        {"no such driver", "SDL_AUDIODRIVER=none_such"},
+        {"ALSA without a device", "SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=/nonexistent/alsa.conf"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RunResult run = run_command(fixture_command(c.audio));

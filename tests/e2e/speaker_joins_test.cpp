@@ -51,7 +51,8 @@ std::vector<float> played(const std::vector<Tone>& tones, int buffer, int& grant
     granted = speaker.buffer_samples();
     first_start = -1;
     for (const Tone& tone : tones) {
-        speaker.start(speaker_frequency(tone.hertz), static_cast<double>(tone.samples) / speaker.rate());
+        speaker.start(speaker_frequency(tone.hertz),
+                      static_cast<double>(tone.samples) / speaker.rate());
         if (first_start < 0) first_start = static_cast<int>(speaker.latest_start());
         while (speaker.busy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

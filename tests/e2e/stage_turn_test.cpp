@@ -83,7 +83,6 @@ bool masked(int x) {
     return x >= ship_left && x <= ship_right;
 }
 
-
 // The stage's own pixels: where the world with stages differs from the one without, its colour.
 Frame stage_of(const Frame& with, const Frame& without) {
     Frame stage(with.size(), 0);
@@ -149,7 +148,8 @@ TEST(StageTurn, EveryStageSlidesWholeThroughAFullTurnEitherWay) {
                                    << " pixels of the stage lit";
             }
             EXPECT_GE(compared, 10) << "the stage slides across the screen";
-            EXPECT_LE(shown, frames_in_a_turn / 2) << "the stage is in view for less than half a turn";
+            EXPECT_LE(shown, frames_in_a_turn / 2)
+                << "the stage is in view for less than half a turn";
         }
     }
 }

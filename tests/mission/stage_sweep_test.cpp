@@ -97,8 +97,8 @@ TEST_F(StageSweep, EveryStageStaysWholeAtEveryHeading) {
                 // its place at all, so none of it may lie on the page there, or it would vanish.
                 if (floor(s.scenery_x) < 0) {
                     EXPECT_EQ(lit(expected), 0)
-                        << stage_name << " at bearing " << bearing << ", heading "
-                        << s.view_heading << ": anchor x " << floor(s.scenery_x)
+                        << stage_name << " at bearing " << bearing << ", heading " << s.view_heading
+                        << ": anchor x " << floor(s.scenery_x)
                         << ", left of the page, with part of the picture still on it";
                     continue;
                 }
