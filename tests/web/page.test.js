@@ -264,35 +264,48 @@ test('before the first key the page says that a key starts the game and its soun
   await page.close();
 });
 
-// A desktop window at its usual sizes: the canvas, its buttons and the keys all in view, the keys
-// beside the canvas, and the canvas as large as the window's height allows.
-const desktops = [{width: 1366, height: 768}, {width: 1920, height: 1080}];
+// A desktop screen at its usual sizes, the page on the whole screen and in a browser window whose
+// bars take 111 pixels: the canvas, its buttons and the keys all in view, the keys beside the
+// canvas, the canvas as large as the height allows; before the first key and after the end too,
+// when the page has its most to say.
+const desktops = [{width: 1366, height: 768}, {width: 1920, height: 1080},
+                  {width: 1366, height: 657}, {width: 1920, height: 969}];
 for (const size of desktops) {
   test(`at ${size.width}x${size.height} the whole page fits the window, the keys beside the canvas`, async () => {
     const {page} = await open('index.html', size);
+    await expectFits(page, size);
     await press(page, 'KeyX');
-    const layout = await page.evaluate(() => {
-      const box = (id) => {
-        const r = document.getElementById(id).getBoundingClientRect();
-        return {left: r.left, top: r.top, right: r.right, bottom: r.bottom};
-      };
-      return {
-        scrollWidth: document.documentElement.scrollWidth, scrollHeight: document.documentElement.scrollHeight,
-        canvas: box('canvas'), keys: box('keys'), buttons: ['fullscreen', 'record', 'load-world'].map(box),
-      };
-    });
-    assert.ok(layout.scrollWidth <= size.width, `no sideways scrolling: ${layout.scrollWidth}`);
-    assert.ok(layout.scrollHeight <= size.height, `no scrolling down: ${layout.scrollHeight}`);
-    for (const [what, r] of [['canvas', layout.canvas], ['keys', layout.keys],
-                             ...layout.buttons.map((r, i) => [`button ${i}`, r])]) {
-      assert.ok(r.left >= 0 && r.top >= 0 && r.right <= size.width && r.bottom <= size.height,
-                `${what} in view: ${JSON.stringify(r)}`);
-    }
-    assert.ok(layout.keys.left >= layout.canvas.right, 'the keys beside the canvas');
-    assert.ok(layout.canvas.bottom - layout.canvas.top >= 0.85 * size.height,
-              `the canvas takes the window's height: ${JSON.stringify(layout.canvas)}`);
+    await press(page, 'KeyE');
+    await pause(500);
+    await page.keyboard.press('Space');
+    await ended(page);
+    await expectFits(page, size);
     await page.close();
   });
+}
+
+async function expectFits(page, size) {
+  const layout = await page.evaluate(() => {
+    const box = (id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return {left: r.left, top: r.top, right: r.right, bottom: r.bottom};
+    };
+    return {
+      scrollWidth: document.documentElement.scrollWidth, scrollHeight: document.documentElement.scrollHeight,
+      canvas: box('canvas'), keys: box('keys'), note: box('world-note'),
+      buttons: ['fullscreen', 'record', 'load-world', 'play-again'].map(box).filter((r) => r.right > 0),
+    };
+  });
+  assert.ok(layout.scrollWidth <= size.width, `no sideways scrolling: ${layout.scrollWidth}`);
+  assert.ok(layout.scrollHeight <= size.height, `no scrolling down: ${layout.scrollHeight}`);
+  for (const [what, r] of [['canvas', layout.canvas], ['keys', layout.keys], ['note', layout.note],
+                           ...layout.buttons.map((r, i) => [`button ${i}`, r])]) {
+    assert.ok(r.left >= 0 && r.top >= 0 && r.right <= size.width && r.bottom <= size.height,
+              `${what} in view: ${JSON.stringify(r)}`);
+  }
+  assert.ok(layout.keys.left >= layout.canvas.right, 'the keys beside the canvas');
+  assert.ok(layout.canvas.bottom - layout.canvas.top >= 0.85 * size.height,
+            `the canvas takes the window's height: ${JSON.stringify(layout.canvas)}`);
 }
 
 test('the page\'s tones have the window\'s level and its short ramps, and join at full level', async () => {
