@@ -474,6 +474,11 @@ var korvanePage = (function() {
     canvas.focus();
   };
   if (playAgainButton) playAgainButton.addEventListener('click', function() { page.playAgain(); });
+  // The runtime ends the program by throwing its exit status out of the program's last wait:
+  // that is the program's end, which the page has told already, not a fault of the page.
+  window.addEventListener('error', function(event) {
+    if (page.ended && event.error && event.error.name === 'ExitStatus') event.preventDefault();
+  });
 
   // The world loaded last goes into the fresh program's file system before it starts, and the
   // program reads its missions there.
