@@ -27,6 +27,7 @@ var korvanePage = (function() {
     worldTaken: 0,      // how it took the latest world: 0 not recording, 1 renamed, 2 ended
     world: null,        // the files of the world loaded last, by name, for a fresh start
     ended: false,       // the program has ended; a key starts it afresh
+    exitCode: -1,       // the status it ended with
     starts: 1,          // the times the program has been started in this page
   };
 
