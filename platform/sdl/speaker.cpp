@@ -3,6 +3,8 @@
 #include "platform/sdl/speaker.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +17,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int wanted_rate = 48000;
-constexpr int wanted_buffer = 256;  // about 5 ms
 constexpr float full_level = 0.2f;  // a moderate volume, well below full scale
 constexpr double ramp_seconds = 0.0015;
 
@@ -47,6 +48,28 @@ float level_of(int volume) {
     return full_level * static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
 }
 
+// The sound libraries under SDL write their own lines to standard error while they look for a
+// device (ALSA writes eight when there is no card); the game says in one line that there is no
+// sound and why, so they are kept off it while the device opens.
+class QuietStandardError {
+  public:
+    QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_;
+};
+
 }  // namespace
 
 double speaker_frequency(double requested) {
@@ -54,7 +77,8 @@ double speaker_frequency(double requested) {
     return timer_clock_hz / divisor;
 }
 
-bool Speaker::open(int volume, std::string& error) {
+bool Speaker::open(int volume, std::string& error, int buffer) {
+    const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
@@ -63,7 +87,7 @@ bool Speaker::open(int volume, std::string& error) {
     want.freq = wanted_rate;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
-    want.samples = wanted_buffer;
+    want.samples = static_cast<Uint16>(buffer);
     want.callback = &Speaker::fill;
     want.userdata = this;
     SDL_AudioSpec have{};
@@ -144,7 +168,7 @@ void Speaker::start(double frequency, double seconds) {
 
 bool Speaker::busy() {
     const DeviceLock lock(device_);
-    return !tones_.empty() && tones_.back().end > handed_over_ + buffer_;
+    return !tones_.empty() && tones_.back().end > handed_over_ + buffer_ + ramp_;
 }
 
 std::int64_t Speaker::samples_handed_over() {

@@ -46,7 +46,9 @@ class WebBackend : public Backend {
     void sleep(double seconds) override;
     LocalTime local_time() override;
     void hold_failure() override;
-    void shut_down() override {}
+    // The page hears of the end here rather than from the runtime's exit, which a call from the
+    // page still waiting for the program (a world loaded) holds back.
+    void shut_down() override { web_ended(machine().ending_status); }
 
   private:
     void pump_events();
@@ -80,6 +82,8 @@ void WebBackend::pump_events() {
             save_web_screenshot();
             continue;
         }
+        // Ctrl+Break ends the program at once, as in the window.
+        if (kind == 4) end_program(0);
         web_key_down(code.data(), key.data(),
                      {.shift = (flags & 1) != 0,
                       .ctrl = (flags & 2) != 0,

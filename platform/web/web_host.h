@@ -11,10 +11,12 @@ void web_canvas_size(int* width, int* height);
 int web_wants_present();
 // Puts width x height RGBA pixels onto the canvas; `frames` finished frames have been shown.
 void web_present(const void* pixels, int width, int height, double frames);
-// The next key event the page caught: 0 when there is none, else 1 (down), 2 (up) or 3 (Alt+S, a
-// screenshot), with the event's code and key texts and its modifiers (bit 0 Shift, 1 Ctrl, 2 Alt,
-// 3 Num Lock).
+// The next key event the page caught: 0 when there is none, else 1 (down), 2 (up), 3 (Alt+S, a
+// screenshot) or 4 (Ctrl+Break, the end), with the event's code and key texts and its modifiers
+// (bit 0 Shift, 1 Ctrl, 2 Alt, 3 Num Lock).
 int web_next_key(char* code, int code_size, char* key, int key_size, int* modifiers);
+// The program is ending with this status: the page says so and offers a fresh start.
+void web_ended(int status);
 // Milliseconds of the page's clock (performance.now()).
 double web_now();
 // Waits for the first animation frame at or after this page time; returns that frame's time.
