@@ -35,7 +35,7 @@ TEST(Options, VersionNamesTheProgramAndTheProjectVersion) {
         for (const char* option : {" --version", " -V", " --version --"}) {
             const RunResult run = run_command(build_path(program) + option);
             EXPECT_EQ(run.status, 0) << program << option;
-            EXPECT_EQ(run.out, program + " 1.0.0\n");
+            EXPECT_EQ(run.out, program + " " + project_version() + "\n");
             EXPECT_EQ(run.err, "");
         }
     }
@@ -325,21 +325,22 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
     }
     ASSERT_FALSE(prefix.empty()) << "no bin/kestrum under " << stage;
     for (const char* file :
-         {"bin/kestrum", "bin/logo", "share/korvane/modes.kfs", "share/korvane/options.kfs",
+         {"bin/kestrum", "bin/korvane-logo", "share/korvane/modes.kfs", "share/korvane/options.kfs",
           "share/korvane/escenari.kfs", "share/korvane/vehic.kfs",
           "share/applications/org.korvane.Korvane.desktop",
           "share/metainfo/org.korvane.Korvane.metainfo.xml",
-          "share/icons/hicolor/16x16/apps/korvane.png",
-          "share/icons/hicolor/48x48/apps/korvane.png",
-          "share/icons/hicolor/256x256/apps/korvane.png", "share/man/man6/kestrum.6",
-          "share/man/man6/logo.6", "share/doc/korvane/LICENSE",
+          "share/icons/hicolor/16x16/apps/org.korvane.Korvane.png",
+          "share/icons/hicolor/48x48/apps/org.korvane.Korvane.png",
+          "share/icons/hicolor/256x256/apps/org.korvane.Korvane.png", "share/man/man6/kestrum.6",
+          "share/man/man6/korvane-logo.6", "share/doc/korvane/LICENSE",
           "share/doc/korvane/FONT-LICENSE.txt"}) {
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
     }
     const std::string entry =
         read_text_file(prefix / "share/applications/org.korvane.Korvane.desktop");
     for (const char* line :
-         {"\nExec=kestrum\n", "\nIcon=korvane\n", "\nStartupWMClass=org.korvane.Korvane\n"}) {
+         {"\nExec=kestrum\n", "\nIcon=org.korvane.Korvane\n",
+          "\nStartupWMClass=org.korvane.Korvane\n"}) {
         EXPECT_NE(entry.find(line), std::string::npos) << line << entry;
     }
     const std::string metainfo =
@@ -377,7 +378,7 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
 // A cross build installs the icons kept in data/icons: they are the ones the game draws.
 TEST(Install, TheKeptIconsAreTheDrawnOnes) {
     for (const char* size : {"16x16", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
-        const fs::path name = fs::path(size) / "apps/korvane.png";
+        const fs::path name = fs::path(size) / "apps/org.korvane.Korvane.png";
         EXPECT_EQ(read_text_file(fs::path(KORVANE_SOURCE_DIR) / "data/icons" / name),
                   read_text_file(fs::path(KORVANE_BUILD_DIR) / "icons" / name))
             << size << ": run make_icon data/icons after changing the icon";
