@@ -323,17 +323,21 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
     for (const auto& entry : fs::recursive_directory_iterator(stage)) {
         if (entry.path().filename() == "kestrum") prefix = entry.path().parent_path().parent_path();
     }
-    ASSERT_FALSE(prefix.empty()) << "no bin/kestrum under " << stage;
-    for (const char* file :
-         {"bin/kestrum", "bin/korvane-logo", "share/korvane/modes.kfs", "share/korvane/options.kfs",
-          "share/korvane/escenari.kfs", "share/korvane/vehic.kfs",
-          "share/applications/org.korvane.Korvane.desktop",
-          "share/metainfo/org.korvane.Korvane.metainfo.xml",
-          "share/icons/hicolor/16x16/apps/org.korvane.Korvane.png",
-          "share/icons/hicolor/48x48/apps/org.korvane.Korvane.png",
-          "share/icons/hicolor/256x256/apps/org.korvane.Korvane.png", "share/man/man6/kestrum.6",
-          "share/man/man6/korvane-logo.6", "share/doc/korvane/LICENSE",
-          "share/doc/korvane/FONT-LICENSE.txt"}) {
+    ASSERT_FALSE(prefix.empty()) << "no kestrum under " << stage;
+    // The build's own layout: bin and share, or Debian's games and share/games.
+    const fs::path bin = KORVANE_TEST_BINDIR;
+    const fs::path data = fs::path(KORVANE_TEST_DATADIR) / "korvane";
+    const fs::path installed[] = {
+         bin / "kestrum", bin / "korvane-logo", data / "modes.kfs", data / "options.kfs",
+         data / "escenari.kfs", data / "vehic.kfs",
+         "share/applications/org.korvane.Korvane.desktop",
+         "share/metainfo/org.korvane.Korvane.metainfo.xml",
+         "share/icons/hicolor/16x16/apps/org.korvane.Korvane.png",
+         "share/icons/hicolor/48x48/apps/org.korvane.Korvane.png",
+         "share/icons/hicolor/256x256/apps/org.korvane.Korvane.png", "share/man/man6/kestrum.6",
+         "share/man/man6/korvane-logo.6", "share/doc/korvane/LICENSE",
+         "share/doc/korvane/FONT-LICENSE.txt"};
+    for (const fs::path& file : installed) {
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
     }
     const std::string entry =
@@ -362,6 +366,8 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
                     quoted(prefix / "share/metainfo/org.korvane.Korvane.metainfo.xml"));
     EXPECT_EQ(metainfo_valid.status, 0) << metainfo_valid.out << metainfo_valid.err;
 
+    EXPECT_FALSE(fs::exists(prefix / bin / "logo")) << "the intro keeps a name of its own";
+
     // Staged away from its prefix, the installed game finds its data through XDG_DATA_DIRS.
     const fs::path empty = test_folder() / "empty";
     fs::create_directories(empty);
@@ -369,8 +375,8 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
     std::ofstream(script) << "tap space\npolls 2\ntap a\nframes 2\nquit\n";
     const RunResult run =
         run_command("cd " + quoted(empty) + " && XDG_DATA_HOME=" + quoted(empty) +
-                    " XDG_DATA_DIRS=" + quoted(prefix / "share") + " " +
-                    quoted(prefix / "bin/kestrum") + " --headless --script " + quoted(script));
+                    " XDG_DATA_DIRS=" + quoted(prefix / KORVANE_TEST_DATADIR) + " " +
+                    quoted(prefix / bin / "kestrum") + " --headless --script " + quoted(script));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 }

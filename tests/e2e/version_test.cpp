@@ -15,9 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 12> months = {"January", "February", "March",     "April",
-                                                "May",     "June",     "July",      "August",
-                                                "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> months = {"January",   "February", "March",    "April",
+                                                "May",       "June",     "July",     "August",
+                                                "September", "October",  "November", "December"};
 
 // The newest release heading of CHANGELOG.md, "## 1.1.0 — 2027-01-02", as {version, date}.
 std::pair<std::string, std::string> newest_release() {
@@ -49,8 +49,8 @@ TEST(Version, EveryPlaceNamesTheProjectVersionAndItsReleaseDay) {
     const std::string day = date.substr(8, 2);
 
     const fs::path folder = test_folder();
-    const RunResult recorded = run_headless("logo", "tap space\nquit\n",
-                                            {"--record", (folder / "rec.txt").string()});
+    const RunResult recorded =
+        run_headless("logo", "tap space\nquit\n", {"--record", (folder / "rec.txt").string()});
     ASSERT_EQ(recorded.status, 0) << recorded.err;
 
     const fs::path build(KORVANE_BUILD_DIR);
@@ -74,13 +74,14 @@ TEST(Version, EveryPlaceNamesTheProjectVersionAndItsReleaseDay) {
         {"korvane-logo(6)", from(read_text_file(build / "man/korvane-logo.6"), ".TH "),
          ".TH KORVANE-LOGO 6 " + man_header},
         // The metainfo lists the newest release first.
-        {"the metainfo", from(read_text_file(build / "org.korvane.Korvane.metainfo.xml"), "<release "),
+        {"the metainfo",
+         from(read_text_file(build / "org.korvane.Korvane.metainfo.xml"), "<release "),
          "<release version=\"" + version + "\" date=\"" + date + "\">"},
         {"debian/changelog", debian_changelog, "korvane (" + version + "-"},
     };
     for (const auto& [place, line, begins] : places) {
-        EXPECT_TRUE(line.starts_with(begins))
-            << place << " gives \"" << first_line(line) << "\", not \"" << first_line(begins) << '"';
+        EXPECT_TRUE(line.starts_with(begins)) << place << " gives \"" << first_line(line)
+                                              << "\", not \"" << first_line(begins) << '"';
     }
     // The Debian entry is dated the release's day: " -- NAME <ADDRESS>  Sat, 02 Jan 2027 ...".
     const std::string signature = first_line(from(debian_changelog, " -- "));
