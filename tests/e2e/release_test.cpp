@@ -1,6 +1,7 @@
-// The version as every place it lands gives it back: CMakeLists.txt sets it, CHANGELOG.md dates
-// it, and the programs, a recording, the manual pages, the metainfo and the Debian changelog
-// must all name that version and that day.
+// What a release names, as every place it lands gives it back: the version, which CMakeLists.txt
+// sets and CHANGELOG.md dates, in the programs, a recording, the manual pages, the metainfo and
+// the Debian changelog; and the project's web site, which the metainfo and the Debian package
+// both point at.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -88,6 +89,37 @@ TEST(Version, EveryPlaceNamesTheProjectVersionAndItsReleaseDay) {
     EXPECT_NE(signature.find(", " + day + " " + month.substr(0, 3) + " " + year + " "),
               std::string::npos)
         << signature;
+}
+
+// The Debian files cannot take the site from the build, so they are held against it: every
+// address they give is on the site the metainfo's homepage names.
+TEST(WebSite, TheDebianPackageGivesAddressesOnTheMetainfosSite) {
+    const std::string metainfo =
+        read_text_file(fs::path(KORVANE_BUILD_DIR) / "org.korvane.Korvane.metainfo.xml");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(metainfo, match,
+                                  std::regex(R"(<url type="homepage">([^<]+)</url>)")));
+    const std::string site = match[1].str();
+    for (const char* url : {"bugtracker", "vcs-browser"}) {
+        EXPECT_NE(metainfo.find("<url type=\"" + std::string(url) + "\">" + site + "/"),
+                  std::string::npos)
+            << url;
+    }
+    const fs::path debian = fs::path(KORVANE_SOURCE_DIR) / "debian";
+    const std::regex address(R"(https?://[^\s<>]+)");
+    for (const char* file : {"control", "copyright", "upstream/metadata"}) {
+        const std::string text = read_text_file(debian / file);
+        int on_site = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), address);
+             it != std::sregex_iterator(); ++it) {
+            const std::string found = it->str();
+            // The copyright file's format is Debian's.
+            if (found.starts_with("https://www.debian.org/")) continue;
+            EXPECT_TRUE(found == site || found.starts_with(site + "/")) << file << ": " << found;
+            ++on_site;
+        }
+        EXPECT_GT(on_site, 0) << file << " gives no address of the project";
+    }
 }
 
 }  // namespace
