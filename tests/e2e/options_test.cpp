@@ -35,7 +35,7 @@ TEST(Options, VersionNamesTheProgramAndTheProjectVersion) {
         for (const char* option : {" --version", " -V", " --version --"}) {
             const RunResult run = run_command(build_path(program) + option);
             EXPECT_EQ(run.status, 0) << program << option;
-            EXPECT_EQ(run.out, program + " 1.0.0\n");
+            EXPECT_EQ(run.out, program + " " + project_version() + "\n");
             EXPECT_EQ(run.err, "");
         }
     }
@@ -332,23 +332,28 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
     for (const auto& entry : fs::recursive_directory_iterator(stage)) {
         if (entry.path().filename() == "kestrum") prefix = entry.path().parent_path().parent_path();
     }
-    ASSERT_FALSE(prefix.empty()) << "no bin/kestrum under " << stage;
-    for (const char* file :
-         {"bin/kestrum", "bin/logo", "share/korvane/modes.kfs", "share/korvane/options.kfs",
-          "share/korvane/escenari.kfs", "share/korvane/vehic.kfs",
-          "share/applications/org.korvane.Korvane.desktop",
-          "share/metainfo/org.korvane.Korvane.metainfo.xml",
-          "share/icons/hicolor/16x16/apps/korvane.png",
-          "share/icons/hicolor/48x48/apps/korvane.png",
-          "share/icons/hicolor/256x256/apps/korvane.png", "share/man/man6/kestrum.6",
-          "share/man/man6/logo.6", "share/doc/korvane/LICENSE",
-          "share/doc/korvane/FONT-LICENSE.txt"}) {
+    ASSERT_FALSE(prefix.empty()) << "no kestrum under " << stage;
+    // The build's own layout: bin and share, or Debian's games and share/games.
+    const fs::path bin = KORVANE_TEST_BINDIR;
+    const fs::path data = fs::path(KORVANE_TEST_DATADIR) / "korvane";
+    const fs::path installed[] = {
+         bin / "kestrum", bin / "korvane-logo", data / "modes.kfs", data / "options.kfs",
+         data / "escenari.kfs", data / "vehic.kfs",
+         "share/applications/org.korvane.Korvane.desktop",
+         "share/metainfo/org.korvane.Korvane.metainfo.xml",
+         "share/icons/hicolor/16x16/apps/org.korvane.Korvane.png",
+         "share/icons/hicolor/48x48/apps/org.korvane.Korvane.png",
+         "share/icons/hicolor/256x256/apps/org.korvane.Korvane.png", "share/man/man6/kestrum.6",
+         "share/man/man6/korvane-logo.6", "share/doc/korvane/LICENSE",
+         "share/doc/korvane/FONT-LICENSE.txt"};
+    for (const fs::path& file : installed) {
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
     }
     const std::string entry =
         read_text_file(prefix / "share/applications/org.korvane.Korvane.desktop");
     for (const char* line :
-         {"\nExec=kestrum\n", "\nIcon=korvane\n", "\nStartupWMClass=org.korvane.Korvane\n"}) {
+         {"\nExec=kestrum\n", "\nIcon=org.korvane.Korvane\n",
+          "\nStartupWMClass=org.korvane.Korvane\n"}) {
         EXPECT_NE(entry.find(line), std::string::npos) << line << entry;
     }
     const std::string metainfo =
@@ -370,6 +375,8 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
                     quoted(prefix / "share/metainfo/org.korvane.Korvane.metainfo.xml"));
     EXPECT_EQ(metainfo_valid.status, 0) << metainfo_valid.out << metainfo_valid.err;
 
+    EXPECT_FALSE(fs::exists(prefix / bin / "logo")) << "the intro keeps a name of its own";
+
     // Staged away from its prefix, the installed game finds its data through XDG_DATA_DIRS.
     const fs::path empty = test_folder() / "empty";
     fs::create_directories(empty);
@@ -377,8 +384,8 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
     std::ofstream(script) << "tap space\npolls 2\ntap a\nframes 2\nquit\n";
     const RunResult run =
         run_command("cd " + quoted(empty) + " && XDG_DATA_HOME=" + quoted(empty) +
-                    " XDG_DATA_DIRS=" + quoted(prefix / "share") + " " +
-                    quoted(prefix / "bin/kestrum") + " --headless --script " + quoted(script));
+                    " XDG_DATA_DIRS=" + quoted(prefix / KORVANE_TEST_DATADIR) + " " +
+                    quoted(prefix / bin / "kestrum") + " --headless --script " + quoted(script));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 }
@@ -386,7 +393,7 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
 // A cross build installs the icons kept in data/icons: they are the ones the game draws.
 TEST(Install, TheKeptIconsAreTheDrawnOnes) {
     for (const char* size : {"16x16", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
-        const fs::path name = fs::path(size) / "apps/korvane.png";
+        const fs::path name = fs::path(size) / "apps/org.korvane.Korvane.png";
         EXPECT_EQ(read_text_file(fs::path(KORVANE_SOURCE_DIR) / "data/icons" / name),
                   read_text_file(fs::path(KORVANE_BUILD_DIR) / "icons" / name))
             << size << ": run make_icon data/icons after changing the icon";

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 
 namespace korvane::testing {
@@ -37,6 +38,13 @@ std::string read_text_file(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string project_version() {
+    const std::string lists = read_text_file(fs::path(KORVANE_SOURCE_DIR) / "CMakeLists.txt");
+    std::smatch match;
+    const std::regex project(R"(\nproject\(korvane VERSION ([0-9]+\.[0-9]+\.[0-9]+)[ )])");
+    return std::regex_search(lists, match, project) ? match[1].str() : "";
 }
 
 static std::string quoted(const std::string& s) {

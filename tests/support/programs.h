@@ -32,4 +32,8 @@ RunResult run_command(const std::string& command);
 
 std::string read_text_file(const std::filesystem::path& path);
 
+// The version CMakeLists.txt's project() sets, the one place it is written by hand; empty when
+// the line is not found.
+std::string project_version();
+
 }  // namespace korvane::testing
