@@ -1,6 +1,8 @@
 // Reading the command line: one table of the options, which parsing, usage and help all walk.
 #include "platform/program/options.h"
 
+#include "platform/script/controller.h"
+
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
@@ -74,6 +76,12 @@ constexpr OptionForm option_forms[] = {
     flag_option("--raw-screenshots", 0,
                 "Alt+S saves the 640x350 page rather than the picture as seen",
                 &Options::raw_screenshots),
+    text_option("--keys", "MAP",
+                "keys of one's own: KEY=KEY,... gives the right-hand key for the left (z=c,c=z)",
+                &Options::keys),
+    text_option("--buttons", "MAP",
+                "controller buttons: BUTTON=KEY or BUTTON=KEY/MENUKEY,... over the defaults",
+                &Options::buttons),
     flag_option("--help", 'h', "show this help and exit", &Options::help),
     flag_option("--version", 'V', "show the version and exit", &Options::version),
 };
@@ -217,7 +225,8 @@ std::string help_text(const ProgramInfo& info) {
     }
     text.append(
         "\nWith no options the program opens a window. Alt+Enter switches full-screen, Alt+S "
-        "saves a screenshot, Ctrl+Break or closing the window ends the program.\n");
+        "saves a screenshot, Ctrl+Break or closing the window ends the program.\n\n");
+    text.append(controller_help());
     return text;
 }
 

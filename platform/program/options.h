@@ -23,6 +23,8 @@ struct Options {
     int volume = 100;
     bool mute = false;
     bool raw_screenshots = false;
+    std::string keys;     // the player's own keys, "z=c,c=z"; empty: the usual ones
+    std::string buttons;  // the controller's buttons, "a=space/a"; empty: the default mapping
     bool help = false;
     bool version = false;
 };

@@ -16,6 +16,7 @@
 #include "platform/program/options.h"
 #include "platform/program/recording.h"
 #include "platform/program/script_file.h"
+#include "platform/script/controller.h"
 #include "platform/script/script.h"
 #include "platform/script/sound_log.h"
 #include "platform/sdl/sdl_backend.h"
@@ -68,6 +69,26 @@ std::unique_ptr<SoundLog> open_sound_log(const ProgramInfo& info, const std::str
     return log;
 }
 
+// A choice that cannot be read does not keep the game from starting: it is said in one line and
+// the defaults play.
+KeyMap chosen_keys(const ProgramInfo& info, const Options& options) {
+    ParsedKeys parsed = parse_key_map(options.keys);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "%s: --keys: %s; using the usual keys\n",
+                     std::string(info.name).c_str(), parsed.error.c_str());
+    }
+    return parsed.map;
+}
+
+ButtonMap chosen_buttons(const ProgramInfo& info, const Options& options) {
+    ParsedButtons parsed = parse_button_map(options.buttons);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "%s: --buttons: %s; using the default buttons\n",
+                     std::string(info.name).c_str(), parsed.error.c_str());
+    }
+    return parsed.map;
+}
+
 std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& options,
                                       std::optional<Script> script,
                                       std::unique_ptr<SoundLog> sound_log) {
@@ -90,6 +111,8 @@ std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& op
         .volume = options.volume,
         .mute = options.mute,
         .raw_screenshots = options.raw_screenshots,
+        .keys = chosen_keys(info, options),
+        .buttons = chosen_buttons(info, options),
     };
     std::string error;
     auto backend = open_window(settings, std::move(script), std::move(sound_log), error);

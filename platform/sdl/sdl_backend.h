@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/script/controller.h"
 #include "platform/script/script.h"
 #include "platform/script/sound_log.h"
 #include "platform/sdl/sharp_scaler.h"
@@ -24,6 +25,8 @@ struct WindowSettings {
     int volume = 100;  // 0-100 of the speaker's usual level
     bool mute = false;
     bool raw_screenshots = false;  // Alt+S saves the 640x350 page rather than what is seen
+    KeyMap keys = identity_key_map();        // the player's own keys
+    ButtonMap buttons = default_button_map();  // and controller buttons
 };
 
 // Opens the window (the sound follows at the first tone, when there is a device); on failure
