@@ -92,6 +92,9 @@ ButtonMap chosen_buttons(const ProgramInfo& info, const Options& options) {
 std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& options,
                                       std::optional<Script> script,
                                       std::unique_ptr<SoundLog> sound_log) {
+    // Read in every run, so that a choice that cannot be read is said however the game is run.
+    const KeyMap keys = chosen_keys(info, options);
+    const ButtonMap buttons = chosen_buttons(info, options);
     if (options.headless) {
         auto backend = std::make_unique<HeadlessBackend>(std::move(script).value_or(Script{}),
                                                          std::move(sound_log));
@@ -111,8 +114,8 @@ std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& op
         .volume = options.volume,
         .mute = options.mute,
         .raw_screenshots = options.raw_screenshots,
-        .keys = chosen_keys(info, options),
-        .buttons = chosen_buttons(info, options),
+        .keys = keys,
+        .buttons = buttons,
     };
     std::string error;
     auto backend = open_window(settings, std::move(script), std::move(sound_log), error);
