@@ -2,7 +2,9 @@
 #include "platform/script/controller.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "platform/decimal.h"
 #include "platform/machine.h"
 
 namespace korvane {
@@ -121,6 +123,21 @@ ParsedKeys parse_key_map(std::string_view text) {
 
 const PcKey& mapped_key(const KeyMap& map, const PcKey& key) {
     return *map[key_index(key)];
+}
+
+bool read_stick_position(std::string_view text, float& position) {
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    // Digits with at most one point among them, as "0.25" or "1" or "1.": nothing else is read.
+    const std::size_t point = text.find('.');
+    const bool plain = !text.empty() && std::isdigit(static_cast<unsigned char>(text.front())) &&
+                       text.find_first_not_of("0123456789.") == std::string_view::npos &&
+                       text.find('.', point == std::string_view::npos ? point : point + 1) ==
+                           std::string_view::npos;
+    float magnitude = 0;
+    if (!plain || !read_decimal(text, magnitude) || magnitude > 1) return false;
+    position = negative ? -magnitude : magnitude;
+    return true;
 }
 
 std::string controller_help() {

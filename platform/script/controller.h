@@ -86,6 +86,9 @@ ParsedButtons parse_button_map(std::string_view text);
 // right, so "z=c,c=z" swaps the turns. An empty text keeps every key as it is.
 ParsedKeys parse_key_map(std::string_view text);
 
+// A stick's position as a text gives it, "-0.25" or "1", from -1 to 1; false for anything else.
+bool read_stick_position(std::string_view text, float& position);
+
 // The default mapping and how to choose one's own, for --help.
 std::string controller_help();
 

@@ -229,12 +229,8 @@ std::string parse_arguments(std::string_view word, std::string_view rest, Script
             const std::string_view x = next_word(rest);
             const std::string_view y = next_word(rest);
             if (!rest.empty()) return "unexpected " + quoted(rest);
-            const auto read = [](std::string_view text, float& out) {
-                const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-                return !text.empty() && error == std::errc() && end == text.data() + text.size() &&
-                       out >= -1 && out <= 1;
-            };
-            if (!read(x, command.stick_x) || !read(y, command.stick_y)) {
+            if (!read_stick_position(x, command.stick_x) ||
+                !read_stick_position(y, command.stick_y)) {
                 return "stick needs X and Y from -1 to 1";
             }
             break;

@@ -2,11 +2,10 @@
 // clock, and pacing from the animation frames. It stands where the window does: open_window.
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -113,7 +112,7 @@ void WebBackend::take_controller_event(int kind, std::string_view control, std::
             break;
         case 6: {
             float position = 0;
-            std::from_chars(value.data(), value.data() + value.size(), position);
+            if (!read_stick_position(value, position)) break;
             if (control == "leftx") controllers_.axis(controller, PadAxis::left_x, position);
             if (control == "lefty") controllers_.axis(controller, PadAxis::left_y, position);
             break;

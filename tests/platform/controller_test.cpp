@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine.h"
@@ -320,7 +321,24 @@ const BadChoice bad_pad_lines[] = {
     {"stick 2 0", "script:1: stick needs X and Y from -1 to 1"},
     {"stick 0 x", "script:1: stick needs X and Y from -1 to 1"},
     {"stick 0 0 0", "script:1: unexpected '0'"},
+    {"stick 0x 0", "script:1: stick needs X and Y from -1 to 1"},
+    {"stick 0 --1", "script:1: stick needs X and Y from -1 to 1"},
+    {"stick .5 0", "script:1: stick needs X and Y from -1 to 1"},
+    {"stick 0.5.5 0", "script:1: stick needs X and Y from -1 to 1"},
+    {"stick 1e-3 0", "script:1: stick needs X and Y from -1 to 1"},
+    {"stick -1.01 0", "script:1: stick needs X and Y from -1 to 1"},
 };
+
+TEST(StickPositions, PlainDecimalsFromMinusOneToOneAreRead) {
+    const std::pair<const char*, float> good[] = {
+        {"0", 0.0f}, {"1", 1.0f}, {"-1", -1.0f}, {"-0.3", -0.3f}, {"0.7071", 0.7071f}, {"1.", 1.0f},
+        {"-0.0000", 0.0f}};
+    for (const auto& [text, value] : good) {
+        float position = 9;
+        EXPECT_TRUE(read_stick_position(text, position)) << text;
+        EXPECT_EQ(position, value) << text;
+    }
+}
 
 TEST(ScriptParse, BadControllerLinesNameTheLineAndWhatIsWrong) {
     for (const BadChoice& bad : bad_pad_lines) {
