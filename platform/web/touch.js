@@ -11,14 +11,14 @@
   // Each sends a key of the game by its key script name, untouched by the player's own keys.
   var groups = [
     {id: 'touch-menu', label: 'Menu', controls: [
-      {key: 'm', text: 'M', name: 'Mode (M)'},
-      {key: 's', text: 'S', name: 'Stage (S)'},
-      {key: 'p', text: 'P', name: 'Sun position (P)'},
-      {key: 'h', text: 'H', name: 'Hull (H)'},
-      {key: 'u', text: 'U', name: 'Ammunition (U)'},
-      {key: 'r', text: 'R', name: 'Random settings (R)'},
-      {key: 'a', text: 'A', name: 'Accept (A)'},
-      {key: 'e', text: 'E', name: 'Exit (E)'},
+      {key: 'm', text: 'M', name: 'Mode (M)', word: 'Mode'},
+      {key: 's', text: 'S', name: 'Stage (S)', word: 'Stage'},
+      {key: 'p', text: 'P', name: 'Sun position (P)', word: 'Sun'},
+      {key: 'h', text: 'H', name: 'Hull (H)', word: 'Hull'},
+      {key: 'u', text: 'U', name: 'Ammunition (U)', word: 'Ammo'},
+      {key: 'r', text: 'R', name: 'Random settings (R)', word: 'Random'},
+      {key: 'a', text: 'A', name: 'Accept (A)', word: 'Accept'},
+      {key: 'e', text: 'E', name: 'Exit (E)', word: 'Exit'},
     ]},
     {id: 'touch-aim', label: 'Aim', controls: [
       {key: 'up', text: '\u2191', name: 'Move aim up', place: 'up'},
@@ -67,6 +67,12 @@
     button.className = 'touch-key';
     if (control.place) button.classList.add('touch-' + control.place);
     button.textContent = control.text;
+    // The menu's letters carry the word of their setting under them, as the menu shows it.
+    if (control.word) {
+      var word = document.createElement('small');
+      word.textContent = control.word;
+      button.appendChild(word);
+    }
     button.setAttribute('aria-label', control.name);
     if (control.key) button.dataset.key = control.key;
     var fingers = new Set();
