@@ -363,5 +363,10 @@ test('lying down the controls stand beside the picture, and a touch takes the ti
   }
   await tap(page, client, named(controls, 'Move aim left'));
   await expectCanvasIs(page, nativeShots('polls 5\ntap left\npolls 2\nshot menu.png\n').menu, 'the menu');
+  // Full screen takes the controls along with the picture.
+  await settled(page, () => tap(page, client, named(controls, 'Full screen'), false));
+  assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), true,
+               'the page is full screen');
+  await expectPhoneLayout(page, landscape);
   await page.close();
 });
