@@ -223,12 +223,18 @@ async function expectPhoneLayout(page, size) {
     const root = document.scrollingElement;
     return {canvas: {x: r.left, y: r.top, width: r.width, height: r.height},
       touch: document.body.classList.contains('touch'),
+      selects: getComputedStyle(document.body).userSelect,
+      touchAction: getComputedStyle(document.body).touchAction,
+      menuKept: !document.body.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true, cancelable: true})),
       scrollWidth: root.scrollWidth, scrollHeight: root.scrollHeight,
       innerWidth: window.innerWidth, innerHeight: window.innerHeight};
   });
   const what = `${size.width}x${size.height}`;
   assert.ok(layout.touch, `${what}: the touch controls are shown`);
   assert.equal(layout.innerWidth, size.width, `${what}: the page is not zoomed out`);
+  assert.equal(layout.selects, 'none', `${what}: nothing is selected under a thumb`);
+  assert.equal(layout.touchAction, 'none', `${what}: a finger neither scrolls nor zooms the page`);
+  assert.ok(layout.menuKept, `${what}: a long press opens no context menu`);
   assert.ok(layout.scrollWidth <= layout.innerWidth && layout.scrollHeight <= layout.innerHeight,
             `${what}: nothing to scroll (${layout.scrollWidth}x${layout.scrollHeight})`);
   const c = layout.canvas;
