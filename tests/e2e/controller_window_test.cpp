@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/background.h"
@@ -172,6 +173,58 @@ TEST_F(ControllerWindow, AWholeSessionByControllerLooksAsByTheKeyboardAndRecords
     // The session went where it was meant to: the menu changed, the aim moved, the game ended.
     EXPECT_FALSE(load_png(keyboard / "menu.png").rgb == load_png(keyboard / "random.png").rgb);
     EXPECT_FALSE(load_png(keyboard / "captured.png").rgb == load_png(keyboard / "sunset.png").rgb);
+}
+
+// The menu's text after these keys, as the headless game shows it.
+std::string headless_menu_after(const fs::path& where, const std::string& taps) {
+    std::ofstream(where / "script.txt") << "polls 5\n" << taps << "polls 2\nshot menu.png\n";
+    const RunResult run = run_command("cd '" + where.string() + "' && '" + build_path("kestrum") +
+                                      "' --headless --script script.txt");
+    EXPECT_EQ(run.status, 0) << run.err;
+    return read_text_file(where / "menu.txt");
+}
+
+// Keys of one's own in the window: the keys typed there give the game's keys they were given.
+TEST_F(ControllerWindow, KeysOfOnesOwnGiveTheirKeysInTheWindow) {
+    if (!have_tool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const fs::path typed = folder("typed");
+    const std::string expected =
+        headless_menu_after(folder("expected"), "tap space\npolls 3\ntap m\npolls 1\ntap q\n");
+    Process game({build_path("kestrum"), "--scale", "1", "--raw-screenshots", "--keys", "q=m,m=q"},
+                 {{"DISPLAY", x_->display()}, {"HOME", typed.string()}, {"SDL_AUDIODRIVER", "dummy"}},
+                 typed);
+    const std::string id = x_->window("Korvane");
+    ASSERT_FALSE(id.empty()) << game.err();
+    ASSERT_EQ(x_->x("xdotool key --window " + id + " space").status, 0);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(x_->x("xdotool key --window " + id + " q m alt+s").status, 0);
+    std::string err;
+    for (int i = 0; i < 100 && err.find(".png") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(20ms);
+        err = game.err();
+    }
+    x_->x("xdotool key --window " + id + " ctrl+Pause 2>/dev/null");
+    EXPECT_EQ(game.wait_for(10s), 0) << game.err();
+    const std::string said = "kestrum: screenshot saved as ";
+    const std::size_t at = err.find(said);
+    ASSERT_NE(at, std::string::npos) << err;
+    const std::string name = err.substr(at + said.size(), err.find('\n', at) - at - said.size());
+    EXPECT_EQ(read_text_file(typed / fs::path(name).replace_extension(".txt")), expected)
+        << "Q gave M and M gave Q";
+}
+
+// The window's controller follows the buttons of one's own, on each screen as chosen.
+TEST_F(ControllerWindow, ButtonsOfOnesOwnGiveTheirKeysInTheWindow) {
+    const fs::path pad = folder("pad");
+    const std::string expected =
+        headless_menu_after(folder("expected"), "tap space\npolls 3\ntap s\npolls 1\ntap h\n");
+    std::ofstream(pad / "script.txt")
+        << "polls 5\nbutton a\npolls 3\nbutton x\npolls 1\nbutton y\npolls 2\nshot menu.png\n"
+           "button b\nframes 5\nbutton y\nframes 5\nshot farewell.png\nbutton a\n";
+    const RunResult run = play_in_window(pad, pad / "script.txt", {"--buttons", "x=s/s,y=none/h"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_text_file(pad / "menu.txt"), expected) << "X gave S and Y gave H";
+    EXPECT_TRUE(fs::exists(pad / "farewell.png")) << "Y gives nothing on the farewell, A ends it";
 }
 
 }  // namespace
