@@ -1,5 +1,6 @@
-// The page's game controllers: the Gamepad API, polled once an animation frame, its buttons and
-// left stick handed to the program, which gives them the keys of the window's default mapping.
+// The page's game controllers: the Gamepad API, polled once an animation frame while a pad is
+// there, its buttons and left stick handed to the program, which gives them the keys of the
+// window's mapping.
 'use strict';
 
 (function(page) {
@@ -57,8 +58,24 @@
       delete seen[index];
       send({kind: 9, code: '', key: '', modifiers: Number(index)});
     });
-    requestAnimationFrame(poll);
+    schedule();
   }
 
-  requestAnimationFrame(poll);
+  // Once a frame while a pad is there; until then a look now and then is enough, so a still
+  // screen keeps the processor as idle as without a pad.
+  var waiting = 0;
+  function schedule() {
+    if (Object.keys(seen).length) {
+      requestAnimationFrame(poll);
+    } else {
+      waiting = setTimeout(poll, 250);
+    }
+  }
+  window.addEventListener('gamepadconnected', function() {
+    if (Object.keys(seen).length) return;
+    clearTimeout(waiting);
+    poll();
+  });
+
+  schedule();
 })(window.korvanePage);

@@ -81,6 +81,8 @@ async function open({phone = null, storage = {}, gamepad = false} = {}) {
   page.on('console', (message) => messages.push(message.text()));
   await page.goto(url + 'index.html');
   await b.waitForPresents(page, 1);
+  // A browser tells the page of a pad when it is first used, as here.
+  if (gamepad) await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
   return {page, messages, client: await page.target().createCDPSession()};
 }
 
