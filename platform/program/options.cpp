@@ -107,10 +107,10 @@ constexpr OptionForm option_forms[] = {
         "--keys", "MAP",
         "keys of one's own: KEY=KEY,... gives the right-hand key for the left (z=c,c=z)",
         &Options::keys)),
-    remembered(text_option(
-        "--buttons", "MAP",
-        "controller buttons: BUTTON=KEY or BUTTON=KEY/MENUKEY,... over the defaults",
-        &Options::buttons)),
+    remembered(
+        text_option("--buttons", "MAP",
+                    "controller buttons: BUTTON=KEY or BUTTON=KEY/MENUKEY,... over the defaults",
+                    &Options::buttons)),
     text_option("--settings", "FILE",
                 "remember the settings in FILE (with --headless too) instead of the usual file",
                 &Options::settings),

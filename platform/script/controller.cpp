@@ -156,7 +156,8 @@ std::string controller_help() {
     text.append(
         "  left stick      aims like the d-pad, once pushed past half way\n"
         "--keys z=c,c=z makes Z turn right and C turn left; --buttons x=v/m,y=n/s gives X and Y "
-        "the ship's sideways steps in the mission, and b=esc/none keeps B off the menu. Keys are named as in key "
+        "the ship's sideways steps in the mission, and b=esc/none keeps B off the menu. Keys are "
+        "named as in key "
         "scripts (esc, space, up, f1, a ...); none is no key. A choice that cannot be read is "
         "reported and the defaults are used.\n");
     return text;
@@ -219,8 +220,8 @@ void ControllerKeys::release(int controller, int control) {
     const PcKey* key = found->key;
     held_.erase(found);
     if (key == nullptr) return;
-    const bool still_held = std::any_of(held_.begin(), held_.end(),
-                                        [&](const Held& held) { return held.key == key; });
+    const bool still_held =
+        std::any_of(held_.begin(), held_.end(), [&](const Held& held) { return held.key == key; });
     if (!still_held) key_released(key->make);
 }
 

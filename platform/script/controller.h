@@ -17,10 +17,21 @@ namespace korvane {
 // The buttons of a game controller, in the order and with the names of SDL's game controller
 // (the browser's standard gamepad numbers them differently; the page turns its numbers into
 // these names).
-inline constexpr std::array<std::string_view, 15> pad_button_names = {
-    "a",    "b",         "x",          "y",            "back",          "guide",
-    "start", "leftstick", "rightstick", "leftshoulder", "rightshoulder", "dpup",
-    "dpdown", "dpleft",   "dpright"};
+inline constexpr std::array<std::string_view, 15> pad_button_names = {"a",
+                                                                      "b",
+                                                                      "x",
+                                                                      "y",
+                                                                      "back",
+                                                                      "guide",
+                                                                      "start",
+                                                                      "leftstick",
+                                                                      "rightstick",
+                                                                      "leftshoulder",
+                                                                      "rightshoulder",
+                                                                      "dpup",
+                                                                      "dpdown",
+                                                                      "dpleft",
+                                                                      "dpright"};
 inline constexpr int pad_button_count = static_cast<int>(pad_button_names.size());
 
 // The index of the button of this name, or -1.
@@ -45,15 +56,15 @@ struct ButtonKeys {
 
 // The default mapping: every screen can be played from start to end with it.
 inline constexpr std::array<ButtonKeys, 12> default_button_keys = {{
-    {"a", "space", "a"},           // fire / accept
-    {"b", "esc", "e"},             // give up, close an ending or the medal / exit
-    {"x", "z", "m"},               // turn left / mode
-    {"y", "c", "s"},               // turn right / stage
-    {"leftshoulder", "z", "p"},    // turn left / sun position
-    {"rightshoulder", "c", "h"},   // turn right / hull
-    {"back", "f1", "u"},           // help / ammunition
-    {"start", "p", "r"},           // pause / random settings
-    {"dpup", "up", "up"},          // aim; the menu takes no arrows
+    {"a", "space", "a"},          // fire / accept
+    {"b", "esc", "e"},            // give up, close an ending or the medal / exit
+    {"x", "z", "m"},              // turn left / mode
+    {"y", "c", "s"},              // turn right / stage
+    {"leftshoulder", "z", "p"},   // turn left / sun position
+    {"rightshoulder", "c", "h"},  // turn right / hull
+    {"back", "f1", "u"},          // help / ammunition
+    {"start", "p", "r"},          // pause / random settings
+    {"dpup", "up", "up"},         // aim; the menu takes no arrows
     {"dpdown", "down", "down"},
     {"dpleft", "left", "left"},
     {"dpright", "right", "right"},

@@ -26,12 +26,23 @@ struct CommandName {
 // Recordings also need down (a key that went down without its text) and text (a text queued on
 // its own, as a window's keyboard layout types it, in hex bytes).
 constexpr CommandName command_names[] = {
-    {"press", Kind::press}, {"release", Kind::release}, {"tap", Kind::tap},
-    {"type", Kind::tap},    {"polls", Kind::polls},     {"frames", Kind::frames},
-    {"shot", Kind::shot},   {"clock", Kind::clock},     {"date", Kind::date},
-    {"rom", Kind::rom},     {"quit", Kind::quit},       {"down", Kind::down},
-    {"text", Kind::text},   {"button", Kind::button},   {"buttondown", Kind::button_down},
-    {"buttonup", Kind::button_up}, {"stick", Kind::stick},
+    {"press", Kind::press},
+    {"release", Kind::release},
+    {"tap", Kind::tap},
+    {"type", Kind::tap},
+    {"polls", Kind::polls},
+    {"frames", Kind::frames},
+    {"shot", Kind::shot},
+    {"clock", Kind::clock},
+    {"date", Kind::date},
+    {"rom", Kind::rom},
+    {"quit", Kind::quit},
+    {"down", Kind::down},
+    {"text", Kind::text},
+    {"button", Kind::button},
+    {"buttondown", Kind::button_down},
+    {"buttonup", Kind::button_up},
+    {"stick", Kind::stick},
 };
 
 struct ModifierKey {

@@ -34,7 +34,7 @@ struct ScriptCommand {
         date,
         rom,
         quit,
-        button,       // a controller button pressed at this poll, let go at the next
+        button,  // a controller button pressed at this poll, let go at the next
         button_down,
         button_up,
         stick  // the left stick moved to x, y

@@ -106,7 +106,8 @@ std::vector<std::string> shot_names() {
 
 void write_script(const fs::path& path, bool pad) {
     std::ofstream out(path);
-    for (const Step& step : session) out << (pad || step.keys == nullptr ? step.pad : step.keys) << "\n";
+    for (const Step& step : session)
+        out << (pad || step.keys == nullptr ? step.pad : step.keys) << "\n";
 }
 
 fs::path folder(const std::string& name) {
@@ -126,14 +127,13 @@ class ControllerWindow : public ::testing::Test {
     // The script played in a window, unpaced, silent, in its own folder.
     RunResult play_in_window(const fs::path& where, const fs::path& script,
                              std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {build_path("kestrum"), "--scale", "1", "--fps", "0",
-                                         "--script", script.string()};
+        std::vector<std::string> args = {
+            build_path("kestrum"), "--scale", "1", "--fps", "0", "--script", script.string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        Process game(args,
-                     {{"DISPLAY", x_->display()},
-                      {"HOME", where.string()},
-                      {"SDL_AUDIODRIVER", "dummy"}},
-                     where);
+        Process game(
+            args,
+            {{"DISPLAY", x_->display()}, {"HOME", where.string()}, {"SDL_AUDIODRIVER", "dummy"}},
+            where);
         const std::optional<int> status = game.wait_for(60s);
         return {status.value_or(-1), game.out(), game.err()};
     }
@@ -168,7 +168,8 @@ TEST_F(ControllerWindow, AWholeSessionByControllerLooksAsByTheKeyboardAndRecords
         const PngImage expected = load_png(keyboard / name);
         ASSERT_EQ(expected.width, 640) << name;
         EXPECT_TRUE(load_png(pad / name).rgb == expected.rgb) << name << " differs by controller";
-        EXPECT_TRUE(load_png(replay / name).rgb == expected.rgb) << name << " differs in the replay";
+        EXPECT_TRUE(load_png(replay / name).rgb == expected.rgb)
+            << name << " differs in the replay";
     }
     // The session went where it was meant to: the menu changed, the aim moved, the game ended.
     EXPECT_FALSE(load_png(keyboard / "menu.png").rgb == load_png(keyboard / "random.png").rgb);
@@ -190,9 +191,10 @@ TEST_F(ControllerWindow, KeysOfOnesOwnGiveTheirKeysInTheWindow) {
     const fs::path typed = folder("typed");
     const std::string expected =
         headless_menu_after(folder("expected"), "tap space\npolls 3\ntap m\npolls 1\ntap q\n");
-    Process game({build_path("kestrum"), "--scale", "1", "--raw-screenshots", "--keys", "q=m,m=q"},
-                 {{"DISPLAY", x_->display()}, {"HOME", typed.string()}, {"SDL_AUDIODRIVER", "dummy"}},
-                 typed);
+    Process game(
+        {build_path("kestrum"), "--scale", "1", "--raw-screenshots", "--keys", "q=m,m=q"},
+        {{"DISPLAY", x_->display()}, {"HOME", typed.string()}, {"SDL_AUDIODRIVER", "dummy"}},
+        typed);
     const std::string id = x_->window("Korvane");
     ASSERT_FALSE(id.empty()) << game.err();
     ASSERT_EQ(x_->x("xdotool key --window " + id + " space").status, 0);

@@ -59,9 +59,9 @@ TEST(Options, HelpShowsTheSummaryUsageAndEveryOption) {
             }
             EXPECT_EQ(run.out.find("--data") != std::string::npos, program == "kestrum");
             // The controller's default buttons, with their keys in the mission and the menu.
-            for (const char* row : {"\n  a               space     a\n",
-                                    "\n  b               esc       e\n",
-                                    "\n  start           p         r\n"}) {
+            for (const char* row :
+                 {"\n  a               space     a\n", "\n  b               esc       e\n",
+                  "\n  start           p         r\n"}) {
                 EXPECT_NE(run.out.find(row), std::string::npos) << row;
             }
             EXPECT_EQ(run.err, "");
@@ -145,8 +145,9 @@ struct UnreadableChoice {
 
 const UnreadableChoice unreadable_choices[] = {
     {"--keys", "z", "--keys: 'z' is not NAME=KEY; using the usual keys"},
-    {"--keys", "z=cc", "--keys: 'cc' is no key (keys are named as in key scripts); using the usual "
-                       "keys"},
+    {"--keys", "z=cc",
+     "--keys: 'cc' is no key (keys are named as in key scripts); using the usual "
+     "keys"},
     {"--buttons", "q=space", "--buttons: 'q' is no controller button; using the default buttons"},
 };
 
@@ -158,7 +159,8 @@ TEST(Options, AChoiceOfKeysThatCannotBeReadIsSaidAndTheGameStartsAnyway) {
         EXPECT_EQ(run.status, 0) << c.value;
         EXPECT_EQ(run.err, std::string("kestrum: ") + c.message + "\n") << c.value;
     }
-    const RunResult good = run_headless("kestrum", "quit\n", {"--keys=z=c,c=z", "--buttons", "a=v/a"});
+    const RunResult good =
+        run_headless("kestrum", "quit\n", {"--keys=z=c,c=z", "--buttons", "a=v/a"});
     EXPECT_EQ(good.status, 0);
     EXPECT_EQ(good.err, "");
 }

@@ -115,8 +115,7 @@ TEST(Settings, KeysAndButtonsOfOnesOwnComeFromTheFileAndABadOneIsSaid) {
         {"keys = q=mm\n",
          "kestrum: --keys: 'mm' is no key (keys are named as in key scripts); using the usual "
          "keys\n"},
-        {"buttons = x=\n",
-         "kestrum: --buttons: 'x=' is not NAME=KEY; using the default buttons\n"},
+        {"buttons = x=\n", "kestrum: --buttons: 'x=' is not NAME=KEY; using the default buttons\n"},
     };
     for (const Case& c : cases) {
         write_file(file, c.text);

@@ -35,12 +35,8 @@ struct KeyChoice {
 };
 
 const KeyChoice key_choices[] = {
-    {"", "z", "z"},
-    {"z=c,c=z", "z", "c"},
-    {"z=c,c=z", "c", "z"},
-    {"z=c,c=z", "x", "x"},
-    {"kp5=space", "kp5", "space"},
-    {"q=esc,w=up", "w", "up"},
+    {"", "z", "z"},        {"z=c,c=z", "z", "c"},         {"z=c,c=z", "c", "z"},
+    {"z=c,c=z", "x", "x"}, {"kp5=space", "kp5", "space"}, {"q=esc,w=up", "w", "up"},
     {"a=b,a=c", "a", "c"},  // a later entry for the same key wins
     {"z=c,", "z", "c"},     // a list may end with its comma
 };
@@ -87,16 +83,11 @@ struct ButtonChoice {
 };
 
 const ButtonChoice button_choices[] = {
-    {"", "a", "space", "a"},
-    {"", "b", "esc", "e"},
-    {"", "start", "p", "r"},
-    {"", "guide", "", ""},
-    {"x=v/m", "x", "v", "m"},
-    {"x=v/m", "y", "c", "s"},
-    {"guide=b", "guide", "b", "b"},
-    {"b=esc/none", "b", "esc", ""},
-    {"a=none", "a", "", ""},
-    {"dpup=kp8/m,dpdown=kp2/s", "dpdown", "kp2", "s"},
+    {"", "a", "space", "a"},        {"", "b", "esc", "e"},
+    {"", "start", "p", "r"},        {"", "guide", "", ""},
+    {"x=v/m", "x", "v", "m"},       {"x=v/m", "y", "c", "s"},
+    {"guide=b", "guide", "b", "b"}, {"b=esc/none", "b", "esc", ""},
+    {"a=none", "a", "", ""},        {"dpup=kp8/m,dpdown=kp2/s", "dpdown", "kp2", "s"},
 };
 
 TEST(ButtonChoices, EachButtonGivesItsKeyOnEachScreen) {
@@ -146,8 +137,8 @@ TEST(ButtonChoices, TheDefaultsNameRealButtonsAndKeysAndPlayEveryScreen) {
     for (const char* menu_key : {"m", "s", "p", "h", "u", "r", "a", "e"}) {
         EXPECT_TRUE(given(1, menu_key)) << menu_key;
     }
-    for (const char* mission_key : {"space", "z", "c", "f1", "p", "esc", "up", "down", "left",
-                                    "right"}) {
+    for (const char* mission_key :
+         {"space", "z", "c", "f1", "p", "esc", "up", "down", "left", "right"}) {
         EXPECT_TRUE(given(0, mission_key)) << mission_key;
     }
 }
@@ -175,11 +166,18 @@ struct ScreenCase {
 };
 
 const ScreenCase screen_cases[] = {
-    {false, "a", "a", 30},    {true, "a", " ", 57},        {false, "b", "e", 18},
-    {true, "b", "\x1b", 1},   {false, "x", "m", 50},       {true, "x", "z", 44},
-    {true, "y", "c", 46},     {false, "leftshoulder", "p", 25},
-    {true, "back", std::string("\0\x3b", 2), 59},          {false, "back", "u", 22},
-    {true, "start", "p", 25}, {false, "start", "r", 19},
+    {false, "a", "a", 30},
+    {true, "a", " ", 57},
+    {false, "b", "e", 18},
+    {true, "b", "\x1b", 1},
+    {false, "x", "m", 50},
+    {true, "x", "z", 44},
+    {true, "y", "c", 46},
+    {false, "leftshoulder", "p", 25},
+    {true, "back", std::string("\0\x3b", 2), 59},
+    {false, "back", "u", 22},
+    {true, "start", "p", 25},
+    {false, "start", "r", 19},
     {true, "dpleft", std::string("\0\x4b", 2), 75},
 };
 
@@ -255,15 +253,15 @@ struct StickStep {
 TEST_F(Controller, TheStickHoldsAnArrowPastHalfWayAndLetsGoInsideTheDeadZone) {
     graphics();
     const StickStep steps[] = {
-        {PadAxis::left_x, 0.3f, 0},            // inside the dead zone
-        {PadAxis::left_x, 0.5f, 0},            // at the edge, not past it
-        {PadAxis::left_x, 0.6f, 77},           // right
-        {PadAxis::left_x, 0.45f, 77},          // held until it comes back past the lower figure
-        {PadAxis::left_x, 0.35f, 77 + 128},    // let go
-        {PadAxis::left_x, -0.9f, 75},          // left
-        {PadAxis::left_y, -0.9f, 72},          // and up: both held, the latest acts
-        {PadAxis::left_x, 0.0f, 72},           // left let go, up still held
-        {PadAxis::left_y, 1.0f, 80},           // straight from up to down
+        {PadAxis::left_x, 0.3f, 0},          // inside the dead zone
+        {PadAxis::left_x, 0.5f, 0},          // at the edge, not past it
+        {PadAxis::left_x, 0.6f, 77},         // right
+        {PadAxis::left_x, 0.45f, 77},        // held until it comes back past the lower figure
+        {PadAxis::left_x, 0.35f, 77 + 128},  // let go
+        {PadAxis::left_x, -0.9f, 75},        // left
+        {PadAxis::left_y, -0.9f, 72},        // and up: both held, the latest acts
+        {PadAxis::left_x, 0.0f, 72},         // left let go, up still held
+        {PadAxis::left_y, 1.0f, 80},         // straight from up to down
         {PadAxis::left_y, 0.0f, 80 + 128},
     };
     for (const StickStep& step : steps) {
@@ -296,9 +294,9 @@ class PadHost : public ScriptHost {
 
 TEST_F(Controller, AScriptsButtonsAndStickGiveTheDefaultKeys) {
     graphics();
-    ParsedScript parsed =
-        parse_script("button a\npolls 1\nbuttondown x\npolls 1\nbuttonup x\nstick 0 -1\n"
-                     "polls 1\nstick 0 0\n");
+    ParsedScript parsed = parse_script(
+        "button a\npolls 1\nbuttondown x\npolls 1\nbuttonup x\nstick 0 -1\n"
+        "polls 1\nstick 0 0\n");
     ASSERT_EQ(parsed.error, "");
     ScriptRunner runner(std::move(parsed.script));
     PadHost host;
@@ -331,8 +329,8 @@ const BadChoice bad_pad_lines[] = {
 
 TEST(StickPositions, PlainDecimalsFromMinusOneToOneAreRead) {
     const std::pair<const char*, float> good[] = {
-        {"0", 0.0f}, {"1", 1.0f}, {"-1", -1.0f}, {"-0.3", -0.3f}, {"0.7071", 0.7071f}, {"1.", 1.0f},
-        {"-0.0000", 0.0f}};
+        {"0", 0.0f},         {"1", 1.0f},  {"-1", -1.0f},    {"-0.3", -0.3f},
+        {"0.7071", 0.7071f}, {"1.", 1.0f}, {"-0.0000", 0.0f}};
     for (const auto& [text, value] : good) {
         float position = 9;
         EXPECT_TRUE(read_stick_position(text, position)) << text;

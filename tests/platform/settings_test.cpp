@@ -59,9 +59,9 @@ TEST(SettingsPlace, FollowsTheXdgConfigFolderElseTheHomeFolder) {
 }
 
 TEST(SettingsNames, AreTheRememberedOptionsWithoutTheirDashes) {
-    const std::vector<std::string_view> expected = {
-        "scale", "size", "fullscreen", "square-pixels", "scaling", "volume", "mute", "keys",
-        "buttons"};
+    const std::vector<std::string_view> expected = {"scale",         "size",    "fullscreen",
+                                                    "square-pixels", "scaling", "volume",
+                                                    "mute",          "keys",    "buttons"};
     EXPECT_EQ(setting_names(), expected);
     EXPECT_FALSE(is_setting("fps"));
     EXPECT_FALSE(is_setting("--volume"));
