@@ -5,6 +5,7 @@
 #include <charconv>
 #include <initializer_list>
 
+#include "platform/script/controller.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace korvane {
@@ -101,6 +102,15 @@ constexpr OptionForm option_forms[] = {
     flag_option("--raw-screenshots", 0,
                 "Alt+S saves the 640x350 page rather than the picture as seen",
                 &Options::raw_screenshots),
+    // Read when the program starts, where a map that cannot be read is said and the defaults play.
+    remembered(text_option(
+        "--keys", "MAP",
+        "keys of one's own: KEY=KEY,... gives the right-hand key for the left (z=c,c=z)",
+        &Options::keys)),
+    remembered(
+        text_option("--buttons", "MAP",
+                    "controller buttons: BUTTON=KEY or BUTTON=KEY/MENUKEY,... over the defaults",
+                    &Options::buttons)),
     text_option("--settings", "FILE",
                 "remember the settings in FILE (with --headless too) instead of the usual file",
                 &Options::settings),
@@ -321,7 +331,8 @@ std::string help_text(const ProgramInfo& info) {
         "saves a screenshot, Alt+minus and Alt+plus turn the volume down and up, Alt+M mutes, "
         "Ctrl+Break or closing the window ends the program. The window's size, full screen, "
         "volume and mute are remembered in the settings file (~/.config/korvane/settings), "
-        "whose settings the options override.\n");
+        "whose settings the options override.\n\n");
+    text.append(controller_help());
     return text;
 }
 

@@ -25,6 +25,8 @@ struct Options {
     int volume = 100;
     bool mute = false;
     bool raw_screenshots = false;
+    std::string keys;     // the player's own keys, "z=c,c=z"; empty: the usual ones
+    std::string buttons;  // the controller's buttons, "a=space/a"; empty: the default mapping
     std::string settings;  // the settings file to use; empty: the usual one
     bool no_settings = false;
     bool help = false;

@@ -18,6 +18,7 @@
 #include "platform/program/recording.h"
 #include "platform/program/script_file.h"
 #include "platform/program/settings.h"
+#include "platform/script/controller.h"
 #include "platform/script/script.h"
 #include "platform/script/sound_log.h"
 #include "platform/sdl/sdl_backend.h"
@@ -68,6 +69,26 @@ std::unique_ptr<SoundLog> open_sound_log(const ProgramInfo& info, const std::str
     std::string error;
     if (!log->open(path, error)) refuse(info, "cannot open the sound log " + path + ": " + error);
     return log;
+}
+
+// A choice that cannot be read does not keep the game from starting: it is said in one line and
+// the defaults play.
+KeyMap chosen_keys(const ProgramInfo& info, const Options& options) {
+    ParsedKeys parsed = parse_key_map(options.keys);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "%s: --keys: %s; using the usual keys\n",
+                     std::string(info.name).c_str(), parsed.error.c_str());
+    }
+    return parsed.map;
+}
+
+ButtonMap chosen_buttons(const ProgramInfo& info, const Options& options) {
+    ParsedButtons parsed = parse_button_map(options.buttons);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "%s: --buttons: %s; using the default buttons\n",
+                     std::string(info.name).c_str(), parsed.error.c_str());
+    }
+    return parsed.map;
 }
 
 void say(const ProgramInfo& info, const std::string& message) {
@@ -144,6 +165,9 @@ std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& op
                                       std::optional<Script> script,
                                       std::unique_ptr<SoundLog> sound_log,
                                       std::shared_ptr<const Remembered> remembered) {
+    // Read in every run, so that a choice that cannot be read is said however the game is run.
+    const KeyMap keys = chosen_keys(info, options);
+    const ButtonMap buttons = chosen_buttons(info, options);
     if (options.headless) {
         auto backend = std::make_unique<HeadlessBackend>(std::move(script).value_or(Script{}),
                                                          std::move(sound_log));
@@ -167,6 +191,8 @@ std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& op
         .volume = options.volume,
         .mute = options.mute,
         .raw_screenshots = options.raw_screenshots,
+        .keys = keys,
+        .buttons = buttons,
         .at_end = {},
     };
     if (remembered) {

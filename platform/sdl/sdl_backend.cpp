@@ -15,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "platform/script/virtual_clock.h"
+#include "platform/sdl/controllers.h"
 #include "platform/sdl/display_loss.h"
 #include "platform/sdl/full_screen.h"
 #include "platform/sdl/keymap.h"
@@ -72,6 +73,8 @@ class SdlBackend : public Backend, public ScriptHost {
                std::unique_ptr<SoundLog> sound_log)
         : settings_(settings),
           sound_log_(std::move(sound_log)),
+          keys_(settings.keys),
+          controllers_(settings.buttons),
           picture_(settings.square_pixels, settings.scaling) {
         if (script) runner_.emplace(std::move(*script));
         if (settings_.fps > 0) frame_period_ = Seconds(1.0 / settings_.fps);
@@ -92,6 +95,8 @@ class SdlBackend : public Backend, public ScriptHost {
     std::uint64_t frames_shown() const override { return frames_; }
     void set_time_of_day(double seconds) override;
     void set_date(int year, int month, int day) override;
+    void pad_button(int button, bool down) override { controllers_.press_virtual(button, down); }
+    void pad_stick(float x, float y) override { controllers_.move_virtual_stick(x, y); }
 
   private:
     void pump_events();
@@ -123,6 +128,7 @@ class SdlBackend : public Backend, public ScriptHost {
     Speaker speaker_;
     bool speaker_tried_ = false;
     KeyTranslator keys_;
+    SdlControllers controllers_;
     SDL_Window* window_ = nullptr;
     WindowPicture picture_;
     FullScreen full_screen_;
@@ -215,6 +221,7 @@ bool SdlBackend::open(std::string& error) {
         display_period_ = Seconds(1.0 / mode.refresh_rate);
     }
     SDL_StartTextInput();
+    controllers_.open();
     if (runner_) runner_->start(*this);
     next_frame_ = Clock::now();
     // Nothing is shown yet: the program's first poll, frame or wait presents its first screen,
@@ -227,6 +234,7 @@ void SdlBackend::shut_down() {
     open_ = false;
     if (window_ != nullptr && settings_.at_end) settings_.at_end(choices());
     speaker_.close();
+    controllers_.close();
     std::this_thread::sleep_until(woken_from_wait_ + wake_up_delivery);
     picture_.release();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -372,6 +380,7 @@ void SdlBackend::hold_failure() {
         if (!wait_for_events(100, &event)) continue;
         if (event.type == SDL_QUIT) return;
         if (event.type == SDL_KEYDOWN && !event.key.repeat) return;
+        if (event.type == SDL_CONTROLLERBUTTONDOWN) return;
         if (event.type == SDL_WINDOWEVENT) {
             picture_.lay_out_again();
             present();
@@ -426,6 +435,7 @@ void SdlBackend::pump_events() {
                 show_pointer_over(event.motion.x, event.motion.y);
                 break;
             default:
+                controllers_.handle(event);
                 break;
         }
     }

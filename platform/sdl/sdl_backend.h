@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/script/controller.h"
 #include "platform/script/script.h"
 #include "platform/script/sound_log.h"
 #include "platform/sdl/sharp_scaler.h"
@@ -39,6 +40,8 @@ struct WindowSettings {
     int volume = 100;  // 0-100 of the speaker's usual level
     bool mute = false;
     bool raw_screenshots = false;  // Alt+S saves the 640x350 page rather than what is seen
+    KeyMap keys = identity_key_map();          // the player's own keys
+    ButtonMap buttons = default_button_map();  // and controller buttons
     // Told as the window closes, however the program ends, what the player left it at.
     std::function<void(const WindowChoices&)> at_end;
 };

@@ -45,7 +45,7 @@ var korvanePage = (function() {
 
   // The largest 4:3 box that fits the room, in device pixels.
   function fit() {
-    var space = room();
+    var space = page.touchRoom ? page.touchRoom(document.fullscreenElement === screen) : room();
     var width = Math.max(160, Math.floor(Math.min(space[0], space[1] * 4 / 3)));
     var ratio = window.devicePixelRatio || 1;
     var deviceWidth = Math.round(width * ratio);
@@ -288,6 +288,11 @@ var korvanePage = (function() {
     var waiters = page.keyWaiters.slice();
     waiters.forEach(function(done) { done(); });
   }
+
+  // The gamepads and the on-screen controls (gamepad.js, touch.js) hand their events in here.
+  page.deliver = deliver;
+  page.startAudio = startAudio;
+  page.resize = function() { resized = true; };
 
   function keyDown(event) {
     startAudio();
@@ -583,9 +588,25 @@ function korvaneArguments() {
   var search = new URLSearchParams(location.search);
   var fps = search.get('fps');
   var options = fps !== null && /^[0-9]+$/.test(fps) ? ['--fps', fps] : [];
+  options.push.apply(options, korvaneChoices());
   if (search.has('record')) {
     var program = /logo\.html$/.test(location.pathname) ? 'logo' : 'kestrum';
     options.push('--record', korvanePage.startRecording(program));
+  }
+  return options;
+}
+
+// The player's own keys and controller buttons, kept in the page's storage (choices.js sets
+// them), go to the program as --keys and --buttons, which read them and say what they cannot.
+function korvaneChoices() {
+  var options = [];
+  try {
+    [['korvane-keys', '--keys'], ['korvane-buttons', '--buttons']].forEach(function(choice) {
+      var value = localStorage.getItem(choice[0]);
+      if (value) options.push(choice[1], value);
+    });
+  } catch (e) {
+    // A page without storage plays with the defaults.
   }
   return options;
 }

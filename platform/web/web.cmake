@@ -86,6 +86,6 @@ endforeach()
 korvane_web_program(logo intro/main.cpp korvane_intro)
 
 # The pages beside the programs.
-foreach(page index.html logo.html korvane.css page.js)
+foreach(page index.html logo.html korvane.css page.js gamepad.js touch.js touch.css choices.js)
   configure_file(${web}/${page} ${CMAKE_CURRENT_BINARY_DIR}/${page} COPYONLY)
 endforeach()

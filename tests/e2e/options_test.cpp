@@ -26,8 +26,8 @@ std::string usage_tail(const std::string& program) {
     return std::string(" [--headless] [--script FILE] [--sound-log FILE]") +
            (program == "kestrum" ? " [--data DIR]" : "") +
            " [--record FILE] [--scale N] [--size WxH] [--fullscreen] [--square-pixels] [--fps N]"
-           " [--scaling MODE] [--volume N] [--mute] [--raw-screenshots] [--settings FILE]"
-           " [--no-settings] [-h|--help] [-V|--version]\n";
+           " [--scaling MODE] [--volume N] [--mute] [--raw-screenshots] [--keys MAP]"
+           " [--buttons MAP] [--settings FILE] [--no-settings] [-h|--help] [-V|--version]\n";
 }
 
 TEST(Options, VersionNamesTheProgramAndTheProjectVersion) {
@@ -53,11 +53,17 @@ TEST(Options, HelpShowsTheSummaryUsageAndEveryOption) {
                  {"--headless", "--script FILE", "--sound-log FILE", "--record FILE", "--scale N",
                   "--fullscreen", "--square-pixels", "--fps N", "--scaling MODE", "--volume N",
                   "--mute", "--raw-screenshots", "--size WxH", "--settings FILE", "--no-settings",
-                  "-h, --help", "-V, --version"}) {
+                  "--keys MAP", "--buttons MAP", "-h, --help", "-V, --version"}) {
                 EXPECT_NE(run.out.find("\n  " + std::string(shown) + " "), std::string::npos)
                     << shown;
             }
             EXPECT_EQ(run.out.find("--data") != std::string::npos, program == "kestrum");
+            // The controller's default buttons, with their keys in the mission and the menu.
+            for (const char* row :
+                 {"\n  a               space     a\n", "\n  b               esc       e\n",
+                  "\n  start           p         r\n"}) {
+                EXPECT_NE(run.out.find(row), std::string::npos) << row;
+            }
             EXPECT_EQ(run.err, "");
         }
     }
@@ -129,6 +135,34 @@ TEST(Options, ValuesMayFollowOrBeJoinedWithEquals) {
                      {"--fps=0", "--scale", "2", "--scaling=integer", "--volume", "0", "--mute",
                       "--raw-screenshots", "--"});
     EXPECT_EQ(run.status, 0) << run.err;
+}
+
+struct UnreadableChoice {
+    const char* option;
+    const char* value;
+    const char* message;
+};
+
+const UnreadableChoice unreadable_choices[] = {
+    {"--keys", "z", "--keys: 'z' is not NAME=KEY; using the usual keys"},
+    {"--keys", "z=cc",
+     "--keys: 'cc' is no key (keys are named as in key scripts); using the usual "
+     "keys"},
+    {"--buttons", "q=space", "--buttons: 'q' is no controller button; using the default buttons"},
+};
+
+// A choice of keys that cannot be read is said in one line and the game plays on with the usual
+// keys, while a good choice is taken without a word.
+TEST(Options, AChoiceOfKeysThatCannotBeReadIsSaidAndTheGameStartsAnyway) {
+    for (const UnreadableChoice& c : unreadable_choices) {
+        const RunResult run = run_headless("kestrum", "quit\n", {c.option, c.value});
+        EXPECT_EQ(run.status, 0) << c.value;
+        EXPECT_EQ(run.err, std::string("kestrum: ") + c.message + "\n") << c.value;
+    }
+    const RunResult good =
+        run_headless("kestrum", "quit\n", {"--keys=z=c,c=z", "--buttons", "a=v/a"});
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.err, "");
 }
 
 // Only the game reads data files: the intro refuses the option, the game checks the folder.

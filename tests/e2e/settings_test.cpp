@@ -101,5 +101,30 @@ TEST(Settings, ABadFileIsReportedAndTheGameStartsAsAlways) {
     }
 }
 
+// Keys and buttons of one's own are lines of the settings file too: a good one is taken without a
+// word, one that cannot be read is said in one line and the game starts with the defaults. (A
+// script's keys and buttons are the game's own, so what they give is the window's to show.)
+TEST(Settings, KeysAndButtonsOfOnesOwnComeFromTheFileAndABadOneIsSaid) {
+    const fs::path file = test_folder() / "settings";
+    struct Case {
+        const char* text;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"keys = q=m,m=q\nbuttons = x=v/m\n", ""},
+        {"keys = q=mm\n",
+         "kestrum: --keys: 'mm' is no key (keys are named as in key scripts); using the usual "
+         "keys\n"},
+        {"buttons = x=\n", "kestrum: --buttons: 'x=' is not NAME=KEY; using the default buttons\n"},
+    };
+    for (const Case& c : cases) {
+        write_file(file, c.text);
+        const RunResult run = run_headless("kestrum", to_the_menu, {"--settings", file.string()});
+        EXPECT_EQ(run.status, 0) << c.text;
+        EXPECT_EQ(run.err, c.err) << c.text;
+        EXPECT_EQ(read_text_file(file), c.text) << "the file is left as it was";
+    }
+}
+
 }  // namespace
 }  // namespace korvane::testing

@@ -59,8 +59,9 @@ TEST(SettingsPlace, FollowsTheXdgConfigFolderElseTheHomeFolder) {
 }
 
 TEST(SettingsNames, AreTheRememberedOptionsWithoutTheirDashes) {
-    const std::vector<std::string_view> expected = {
-        "scale", "size", "fullscreen", "square-pixels", "scaling", "volume", "mute"};
+    const std::vector<std::string_view> expected = {"scale",         "size",    "fullscreen",
+                                                    "square-pixels", "scaling", "volume",
+                                                    "mute",          "keys",    "buttons"};
     EXPECT_EQ(setting_names(), expected);
     EXPECT_FALSE(is_setting("fps"));
     EXPECT_FALSE(is_setting("--volume"));
@@ -99,6 +100,8 @@ TEST_F(SettingsFile, WhatIsWrittenReadsBackAsTheSameSettings) {
     chosen.scaling = "integer";
     chosen.volume = 0;
     chosen.mute = true;
+    chosen.keys = "z=c,c=z";
+    chosen.buttons = "x=v/m,b=esc/none";
     const auto changes = changed_settings(Options{}, chosen);
     EXPECT_EQ(changes.size(), setting_names().size()) << "every setting differs from its default";
     std::string error;
