@@ -7,13 +7,16 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
+#include "platform/native_files.h"
 #include "platform/platform.h"
 #include "platform/program.h"
 #include "platform/program/data_directory.h"
 #include "platform/program/options.h"
+#include "platform/program/process.h"
 #include "platform/program/recording.h"
 #include "platform/program/script_file.h"
 #include "platform/script/script.h"
@@ -39,7 +42,7 @@ constexpr int usage_status = 2;
 // A data folder given that cannot be read stops the program before a window opens.
 void check_data_folder(const ProgramInfo& info, const std::string& folder) {
     if (folder.empty()) return;
-    const std::string reason = unreadable_folder_reason(folder);
+    const std::string reason = unreadable_folder_reason(path_from_utf8(folder));
     if (reason.empty()) return;
     std::fprintf(stderr, "%s: %s: %s\n", std::string(info.name).c_str(), folder.c_str(),
                  reason.c_str());
@@ -64,7 +67,8 @@ std::unique_ptr<SoundLog> open_sound_log(const ProgramInfo& info, const std::str
     if (path.empty()) return nullptr;
     auto log = std::make_unique<SoundLog>();
     std::string error;
-    if (!log->open(path, error)) refuse(info, "cannot open the sound log " + path + ": " + error);
+    if (!log->open(path_from_utf8(path), error))
+        refuse(info, "cannot open the sound log " + path + ": " + error);
     return log;
 }
 
@@ -98,6 +102,7 @@ std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& op
                      std::string(info.name).c_str(), error.c_str());
         std::exit(1);
     }
+    end_on_console_break();
     return backend;
 }
 
@@ -122,7 +127,8 @@ void refuse_a_foreign_recording(const ProgramInfo& info, const Options& options,
 void start_recording_if_asked(const ProgramInfo& info, const Options& options) {
     if (options.record.empty()) return;
     std::string error;
-    machine().recorder = start_recording(options.record, this_run(info, options), error);
+    machine().recorder =
+        start_recording(path_from_utf8(options.record), this_run(info, options), error);
     if (!machine().recorder) {
         refuse(info, "cannot create the recording " + options.record + ": " + error);
     }
@@ -133,9 +139,12 @@ void start_recording_if_asked(const ProgramInfo& info, const Options& options) {
 int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
     Machine& m = machine();
     m.program_name = info.name;
-    const std::span<const char* const> arguments(const_cast<const char* const*>(argv),
-                                                 static_cast<std::size_t>(std::max(argc, 1)));
-    const ParsedOptions parsed = parse_options(arguments.subspan(1), info);
+    prepare_standard_streams();
+    const std::vector<std::string> words = program_arguments(argc, argv);
+    std::vector<const char*> arguments;
+    for (const std::string& word : words) arguments.push_back(word.c_str());
+    const ParsedOptions parsed = parse_options(
+        std::span<const char* const>(arguments).subspan(arguments.empty() ? 0 : 1), info);
     if (!parsed.error.empty()) refuse(info, parsed.error);
     const Options& options = parsed.options;
     if (options.help) {
@@ -153,7 +162,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
 
     fill_rom_from_firmware(m.rom);
     if (!options.data.empty()) {
-        m.files.data_directory = options.data;
+        m.files.data_directory = path_from_utf8(options.data);
     } else if (!info.data_files.empty()) {
         m.files.data_directory =
             find_data_directory(info.data_files, data_search_from_environment());

@@ -8,6 +8,7 @@
 
 #include "platform/decimal.h"
 #include "platform/machine.h"
+#include "platform/native_files.h"
 #include "platform/platform.h"
 #include "platform/script/virtual_clock.h"
 #include "platform/shots/shot.h"
@@ -394,9 +395,9 @@ void ScriptRunner::run_command(const ScriptCommand& command, ScriptHost& host) {
                 end_program(1);
             }
             // A script names its shots itself; one that meets a name taken says where it went.
-            if (*saved != std::filesystem::path(command.file)) {
+            if (*saved != path_from_utf8(command.file)) {
                 std::fprintf(stderr, "script:%d: %s is taken; the shot is saved as %s\n",
-                             command.line, command.file.c_str(), saved->c_str());
+                             command.line, command.file.c_str(), utf8_text(*saved).c_str());
             }
             if (machine().recorder) machine().recorder->shot_saved(saved->string());
             break;

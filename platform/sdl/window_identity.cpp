@@ -1,6 +1,8 @@
 // The window's class, application id and icon, so desktops tie it to the game's launcher.
 #include "platform/sdl/window_identity.h"
 
+#include "platform/native_files.h"
+
 #include <png.h>
 
 #include <cstddef>
@@ -22,8 +24,8 @@ const char* application_id() {
 
 void name_windows_by_application_id() {
     // SDL reads these when its video starts: X11 for WM_CLASS, Wayland for the app id.
-    setenv("SDL_VIDEO_X11_WMCLASS", application_id(), 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", application_id(), 0);
+    default_environment_variable("SDL_VIDEO_X11_WMCLASS", application_id());
+    default_environment_variable("SDL_VIDEO_WAYLAND_WMCLASS", application_id());
 }
 
 Surface window_icon() {

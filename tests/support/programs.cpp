@@ -1,6 +1,6 @@
 // Running the built programs headless for the end-to-end tests.
 #include "support/programs.h"
-#include "support/web_twin.h"
+#include "support/twin_run.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -89,9 +89,9 @@ RunResult run_headless(std::string_view program, std::string_view script,
         command += " --headless --script " + quoted(script_path.string());
     }
     for (const std::string& a : args) command += ' ' + quoted(a);
-    const std::optional<WebTwin> twin = WebTwin::prepare(program, folder);
+    const std::vector<TwinRun> twins = TwinRun::prepare(program, folder);
     const RunResult result = run_command("cd " + quoted(folder.string()) + " && " + command);
-    if (twin) twin->check(args, result);
+    for (const TwinRun& twin : twins) twin.check(args, result);
     return result;
 }
 
