@@ -14,8 +14,8 @@ std::vector<std::string> program_arguments(int argc, char** argv);
 // the program was started from.
 void prepare_standard_streams();
 
-// With a window open, a break from the console the program was started from (Ctrl+C,
-// Ctrl+Break, the console closed) ends it as closing the window does.
-void end_on_console_break();
+// With a window open, Ctrl+Break in the window, and a break from the console the program was
+// started from (Ctrl+C, Ctrl+Break, the console closed), end it as closing the window does.
+void end_on_break();
 
 }  // namespace korvane

@@ -1,5 +1,6 @@
 // The process on Windows. The programs are built for the window subsystem, so a double click
 // opens no console; started from a console they attach to it to print there.
+// windows.h comes before the headers that build on it.
 #include <SDL.h>
 #include <fcntl.h>
 #include <io.h>
@@ -23,16 +24,26 @@ bool leads_somewhere(DWORD which) {
 }
 
 // Runs on a thread of its own, which the system starts for the event.
+void quit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
 BOOL WINAPI console_break(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
         return FALSE;
     }
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    quit();
     // The system ends a process that returns from a close event; the window's quit ends it first.
     if (event == CTRL_CLOSE_EVENT) Sleep(INFINITE);
     return TRUE;
+}
+
+// Ctrl+Break in the window comes as the Cancel virtual key, which SDL has no key of its own for
+// (it reports the scan code's key, Scroll Lock or Num Lock): it is caught here, before SDL.
+void SDLCALL break_key(void*, void*, unsigned int message, Uint64 key, Sint64) {
+    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && key == VK_CANCEL) quit();
 }
 
 }  // namespace
@@ -62,8 +73,9 @@ void prepare_standard_streams() {
     SDL_SetMainReady();
 }
 
-void end_on_console_break() {
+void end_on_break() {
     SetConsoleCtrlHandler(console_break, TRUE);
+    SDL_SetWindowsMessageHook(break_key, nullptr);
 }
 
 }  // namespace korvane

@@ -67,8 +67,9 @@ std::unique_ptr<SoundLog> open_sound_log(const ProgramInfo& info, const std::str
     if (path.empty()) return nullptr;
     auto log = std::make_unique<SoundLog>();
     std::string error;
-    if (!log->open(path_from_utf8(path), error))
+    if (!log->open(path_from_utf8(path), error)) {
         refuse(info, "cannot open the sound log " + path + ": " + error);
+    }
     return log;
 }
 
@@ -102,7 +103,7 @@ std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& op
                      std::string(info.name).c_str(), error.c_str());
         std::exit(1);
     }
-    end_on_console_break();
+    end_on_break();
     return backend;
 }
 

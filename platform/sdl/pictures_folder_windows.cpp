@@ -1,4 +1,5 @@
 // The user's Pictures known folder, wherever the user or the system has moved it.
+// In this order: windows.h first, and initguid.h so the folder's id is defined here.
 #include <initguid.h>
 #include <knownfolders.h>
 #include <shlobj.h>
