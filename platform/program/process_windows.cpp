@@ -1,11 +1,12 @@
 // The process on Windows. The programs are built for the window subsystem, so a double click
 // opens no console; started from a console they attach to it to print there.
-// windows.h comes before the headers that build on it.
+// clang-format off: windows.h comes before the headers that build on it.
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
 #include <SDL.h>
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
-#include <windows.h>
 
 #include <cstdio>
 

@@ -1,9 +1,10 @@
 // The user's Pictures known folder, wherever the user or the system has moved it.
-// In this order: windows.h first, and initguid.h so the folder's id is defined here.
+// clang-format off: windows.h first, and initguid.h so the folder's id is defined here.
+#include <windows.h>
 #include <initguid.h>
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
+// clang-format on
 
 #include <system_error>
 
