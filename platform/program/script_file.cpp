@@ -24,7 +24,8 @@ bool read_script_file(const std::string& path, std::string& text, std::string& e
     const Descriptor file(open_for_reading(path_from_utf8(path)));
     struct stat status {};
     if (file.get() < 0 || fstat(file.get(), &status) != 0) {
-        error = std::strerror(errno);
+        // Where a folder cannot be opened as a file at all (Windows), it is told apart here.
+        error = errno == EISDIR ? "a folder, not a script" : std::strerror(errno);
         return false;
     }
     if (!S_ISREG(status.st_mode)) {

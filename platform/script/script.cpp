@@ -389,7 +389,7 @@ void ScriptRunner::run_command(const ScriptCommand& command, ScriptHost& host) {
             break;
         case Kind::shot: {
             std::string error;
-            const auto saved = save_shot(command.file, error);
+            const auto saved = save_shot(path_from_utf8(command.file), error);
             if (!saved) {
                 std::fprintf(stderr, "script:%d: %s\n", command.line, error.c_str());
                 end_program(1);
