@@ -284,6 +284,30 @@ TEST_F(WindowsBuild, TheSearchPathIsPartedBySemicolons) {
     EXPECT_TRUE(fs::exists(folder / "play/mission.png"));
 }
 
+// A recording made by either build replays on both to the very shots it was made with.
+TEST_F(WindowsBuild, RecordingsReplayAlikeOnBothBuilds) {
+    const std::string native = shell_word(build_path("kestrum"));
+    const std::string windows = wine(exe("kestrum"));
+    for (const std::string& maker : {native, windows}) {
+        const fs::path made = test_folder() / "made";
+        fs::remove_all(made);
+        write(made / "keys.txt", "tap space\npolls 2\ntap a\nframes 20\nshot m.png\n");
+        const RunResult record = run_command("cd " + shell_word(made.string()) + " && " + maker +
+                                             " --headless --script keys.txt --record rec.txt");
+        ASSERT_EQ(record.status, 0) << record.err;
+        for (const std::string& player : {native, windows}) {
+            const fs::path replay = test_folder() / "replay";
+            fs::remove_all(replay);
+            fs::create_directories(replay);
+            const RunResult run = run_command("cd " + shell_word(replay.string()) + " && " +
+                                              player + " --headless --script ../made/rec.txt");
+            EXPECT_EQ(run.status, 0) << maker << " made, " << player << " replayed\n" << run.err;
+            EXPECT_EQ(read_text_file(replay / "m.png"), read_text_file(made / "m.png"))
+                << maker << " made, " << player << " replayed";
+        }
+    }
+}
+
 // The window under wine, on an X server of the test's own.
 class WindowsWindow : public WindowsBuild {
   protected:
