@@ -136,9 +136,16 @@ void remove_name(const fs::path& path) {
 }
 
 bool truncate_file(int descriptor, long long size) {
-    const errno_t error = _chsize_s(descriptor, size);
-    if (error != 0) errno = error;
-    return error == 0;
+    // The handle's own end, moved to `size`: the C library's _chsize_s writes when it need not.
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    if (handle == INVALID_HANDLE_VALUE || !SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) ||
+        !SetEndOfFile(handle)) {
+        errno = handle == INVALID_HANDLE_VALUE ? EBADF : errno_for(GetLastError());
+        return false;
+    }
+    return true;
 }
 
 std::string folder_unreadable_reason(const fs::path& folder) {

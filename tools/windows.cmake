@@ -10,5 +10,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Everything is linked statically, so the programs need no DLLs beside them.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# Everything is linked statically, so the programs need no DLLs beside them: zlib too, whose
+# Debian package has an import library for a zlib1.dll that Windows does not have.
+set(ZLIB_USE_STATIC_LIBS ON)

@@ -37,8 +37,12 @@ void SoundLog::record(float frequency, float ticks) {
     // Written straight through: a program can end at any moment (a closed window, a failure).
     if (write_whole(descriptor_, line)) return;
     const int error_number = errno;
-    // A part of a line is no tone: the log ends with the last line written whole.
-    if (regular && !truncate_file(descriptor_, before.st_size)) {
+    // A part of a line is no tone: the log ends with the last line written whole. Where nothing
+    // of the line got there, there is nothing to take back (and on a full disk some systems
+    // refuse even a cut to the length a file has).
+    struct stat after {};
+    const bool grew = fstat(descriptor_, &after) != 0 || after.st_size != before.st_size;
+    if (regular && grew && !truncate_file(descriptor_, before.st_size)) {
         std::fprintf(stderr, "%s: %s: cannot take back a part line: %s\n",
                      machine().program_name.c_str(), utf8_text(path_).c_str(),
                      std::strerror(errno));

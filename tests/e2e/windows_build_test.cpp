@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -109,6 +110,36 @@ TEST_F(WindowsBuild, EachProgramCarriesItsVersionAndIcon) {
         const RunResult run = run_command(wine(exe(program)) + " --version");
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, std::string(program) + " 1.0.0\n") << "no CR added";
+    }
+}
+
+// A player unpacks the zip and runs the programs: they need no DLL that Windows does not have,
+// and are window programs, so a double click opens no console.
+TEST_F(WindowsBuild, EachProgramNeedsOnlyWindowsOwnLibraries) {
+    if (!have_tool("x86_64-w64-mingw32-objdump")) GTEST_SKIP() << "no mingw-w64 objdump";
+    const std::set<std::string> windows_own = {
+        "ADVAPI32.dll", "GDI32.dll",    "IMM32.dll",   "KERNEL32.dll", "msvcrt.dll",  "ole32.dll",
+        "OLEAUT32.dll", "SETUPAPI.dll", "SHELL32.dll", "USER32.dll",   "VERSION.dll", "WINMM.dll"};
+    for (const char* program : {"kestrum", "logo"}) {
+        const RunResult dump =
+            run_command("x86_64-w64-mingw32-objdump -p " + shell_word(exe(program).string()));
+        ASSERT_EQ(dump.status, 0) << dump.err;
+        std::istringstream lines(dump.out);
+        int libraries = 0;
+        bool window_program = false;
+        for (std::string line; std::getline(lines, line);) {
+            constexpr std::string_view dll = "\tDLL Name: ";
+            if (line.starts_with(dll)) {
+                ++libraries;
+                EXPECT_TRUE(windows_own.contains(line.substr(dll.size())))
+                    << program << " needs " << line.substr(dll.size());
+            }
+            if (line.starts_with("Subsystem") && line.find("(Windows GUI)") != std::string::npos) {
+                window_program = true;
+            }
+        }
+        EXPECT_GT(libraries, 0) << program;
+        EXPECT_TRUE(window_program) << program;
     }
 }
 
@@ -284,6 +315,52 @@ TEST_F(WindowsBuild, TheSearchPathIsPartedBySemicolons) {
     EXPECT_TRUE(fs::exists(folder / "play/mission.png"));
 }
 
+// A full disk, a small tmpfs filled up in a namespace of its own: the shot and the sound log end
+// the run naming the file and the reason, as on Linux, and leave no part of themselves there.
+TEST_F(WindowsBuild, AFullDiskEndsTheRunAsOnLinux) {
+    if (run_command("unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt'").status != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs in a user namespace";
+    }
+    // Wine's server opens the files for its programs, so the server must be one started in the
+    // namespace, and gone with it: the spare prefix's, which no twin run uses meanwhile.
+    const std::string spare = variable("KORVANE_WINE_SPARE_PREFIX");
+    if (spare.empty()) GTEST_SKIP() << "KORVANE_WINE_SPARE_PREFIX names no wine prefix";
+    struct FullCase {
+        const char* program;
+        std::string script, args;
+    };
+    const std::string disk = (test_folder() / "disk").string();
+    const FullCase cases[] = {
+        {"kestrum", "tap space\npolls 2\nshot " + disk + "/menu.png\n", ""},
+        {"logo", "tap space\nframes 10\ntap x\nframes 1000\n",
+         " --sound-log " + shell_word(disk + "/tones.txt")},
+    };
+    for (const FullCase& c : cases) {
+        write(test_folder() / "script.txt", c.script);
+        RunResult runs[2];
+        for (int windows = 0; windows < 2; ++windows) {
+            fs::create_directories(disk);
+            const std::string program =
+                windows ? "WINEPREFIX=" + shell_word(spare) + " " + wine(exe(c.program))
+                        : shell_word(build_path(c.program));
+            const std::string server_gone =
+                windows ? "; WINEPREFIX=" + shell_word(spare) + " wineserver -k" : "";
+            runs[windows] = run_command(
+                "unshare -rm sh -c " +
+                shell_word("mount -t tmpfs -o size=64k tmpfs " + shell_word(disk) +
+                           " && (dd if=/dev/zero of=" + shell_word(disk + "/filler") +
+                           " bs=4k 2>/dev/null; true) && " + program + " --headless --script " +
+                           shell_word((test_folder() / "script.txt").string()) + c.args +
+                           "; status=$?" + server_gone + "; ls -A " + shell_word(disk) +
+                           " >&2; exit $status"));
+        }
+        EXPECT_EQ(runs[0].status, 1) << c.program << "\n" << runs[0].err;
+        EXPECT_EQ(runs[1].status, runs[0].status) << c.program << "\n" << runs[1].err;
+        EXPECT_EQ(runs[1].err, runs[0].err) << c.program;
+        EXPECT_TRUE(runs[1].err.ends_with("space left on device\nfiller\n")) << runs[1].err;
+    }
+}
+
 // A recording made by either build replays on both to the very shots it was made with.
 TEST_F(WindowsBuild, RecordingsReplayAlikeOnBothBuilds) {
     const std::string native = shell_word(build_path("kestrum"));
@@ -318,9 +395,9 @@ class WindowsWindow : public WindowsBuild {
             if (!have_tool(tool)) GTEST_SKIP() << tool << " is not installed";
         }
         // Wine draws all windows of a prefix through one desktop process, tied to the display it
-        // started on: the window tests have a prefix of their own and take turns in it.
-        prefix_ = variable("KORVANE_WINE_WINDOW_PREFIX");
-        if (prefix_.empty()) GTEST_SKIP() << "KORVANE_WINE_WINDOW_PREFIX names no wine prefix";
+        // started on: the window tests take turns in a prefix that no twin run uses.
+        prefix_ = variable("KORVANE_WINE_SPARE_PREFIX");
+        if (prefix_.empty()) GTEST_SKIP() << "KORVANE_WINE_SPARE_PREFIX names no wine prefix";
         x_.emplace("1280x1024x24");
         if (!x_->up()) GTEST_SKIP() << "no X server could be started";
     }
