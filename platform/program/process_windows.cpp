@@ -1,6 +1,7 @@
 // The process on Windows. The programs are built for the window subsystem, so a double click
 // opens no console; started from a console they attach to it to print there.
-// clang-format off: windows.h comes before the headers that build on it.
+// windows.h comes before the headers that build on it.
+// clang-format off
 #include <windows.h>
 #include <shellapi.h>
 // clang-format on

@@ -1,5 +1,6 @@
 // The user's Pictures known folder, wherever the user or the system has moved it.
-// clang-format off: windows.h first, and initguid.h so the folder's id is defined here.
+// windows.h first, and initguid.h so that the folder id is defined here.
+// clang-format off
 #include <windows.h>
 #include <initguid.h>
 #include <knownfolders.h>

@@ -1,12 +1,12 @@
 // The window's class, application id and icon, so desktops tie it to the game's launcher.
 #include "platform/sdl/window_identity.h"
 
-#include "platform/native_files.h"
-
 #include <png.h>
 
 #include <cstddef>
 #include <cstdlib>
+
+#include "platform/native_files.h"
 
 #ifndef KORVANE_APP_ID
 #define KORVANE_APP_ID "org.korvane.Korvane"
