@@ -58,8 +58,9 @@ std::vector<fs::path> xdg_places(const DataSearch& search) {
 fs::path find_data_directory(std::span<const std::string_view> files, const DataSearch& search) {
     const fs::path beside =
         search.executable_folder.empty() ? fs::path() : search.executable_folder / "data";
-    if (search.beside_executable_first && !beside.empty() && holds_all(beside, files))
+    if (search.beside_executable_first && !beside.empty() && holds_all(beside, files)) {
         return beside;
+    }
     if (holds_any(search.current, files)) return search.current;
     std::vector<fs::path> places;
     if (!beside.empty()) places.push_back(beside);

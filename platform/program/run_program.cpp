@@ -1,5 +1,4 @@
 // Starting a program: the command line, the backend, the data directory, the body, the end.
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
