@@ -1,13 +1,13 @@
 // New files for the player: exclusive creation under the first free name, whole writes.
 #include "platform/exclusive_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include "platform/native_files.h"
 
 namespace korvane {
 
@@ -19,27 +19,26 @@ namespace {
 constexpr int most_tries = 100000;
 
 std::string reason(const char* what, const fs::path& path, int error_number) {
-    return std::string(what) + " " + path.string() + ": " + std::strerror(error_number);
+    return std::string(what) + " " + utf8_text(path) + ": " + std::strerror(error_number);
 }
 
 fs::path candidate(const fs::path& stem, int n, std::string_view suffix) {
-    std::string name = stem.string();
+    std::string name = utf8_text(stem);
     // Appended piece by piece: GCC 12 at -O3 wrongly warns (-Wrestrict) on "-" + a temporary.
     if (n > 1) name.append(1, '-').append(std::to_string(n));
     name += suffix;
-    return name;
+    return path_from_utf8(name);
 }
 
 // Anything under the name, a dangling link too. A name that cannot be looked at is left to the
 // creation to report.
 bool taken(const fs::path& path) {
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0;
+    return name_taken(path);
 }
 
 // Exclusive, and never through a link, so a name taken meanwhile is never written over.
 int open_exclusively(const fs::path& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return create_exclusively(path);
 }
 
 }  // namespace
@@ -73,7 +72,7 @@ NewFile::NewFile(NewFile&& other) noexcept
 
 NewFile::~NewFile() {
     if (descriptor_ >= 0) ::close(descriptor_);
-    if (!kept_) ::unlink(path_.c_str());
+    if (!kept_) remove_name(path_);
 }
 
 bool NewFile::write(std::string_view bytes, std::string& error) {
@@ -105,7 +104,7 @@ std::optional<std::vector<NewFile>> create_new_files(const fs::path& stem,
             const int descriptor = open_exclusively(path);
             if (descriptor < 0) {
                 // Taken since we looked: those made for this number go again, and on to the next.
-                if (errno == EEXIST || errno == ELOOP) break;
+                if (errno == EEXIST) break;
                 error = reason("cannot create", path, errno);
                 return std::nullopt;
             }
@@ -114,7 +113,7 @@ std::optional<std::vector<NewFile>> create_new_files(const fs::path& stem,
         if (files.size() == suffixes.size()) return files;
     }
     error = "cannot create " +
-            candidate(stem, 1, suffixes.empty() ? "" : suffixes.front()).string() +
+            utf8_text(candidate(stem, 1, suffixes.empty() ? "" : suffixes.front())) +
             ": every name up to -" + std::to_string(most_tries) + " is taken";
     return std::nullopt;
 }

@@ -1,6 +1,5 @@
 // Sequential reading of the game's text data files: whole lines and comma- or blank-separated
 // numbers, one file at a time, a byte-order mark at the top skipped.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "platform/descriptor.h"
 #include "platform/machine.h"
+#include "platform/native_files.h"
 #include "platform/platform.h"
 
 namespace korvane {
@@ -42,7 +42,7 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 void read_whole_file(const std::filesystem::path& path, std::string_view name,
                      std::string& contents, int& read_error) {
     // Without waiting: a pipe with no writer would wait for one before it could be told apart.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const Descriptor file(open_for_reading(path));
     struct stat status {};
     if (file.get() < 0 || fstat(file.get(), &status) != 0) {
         fail_not_found(name, std::strerror(errno));
@@ -82,7 +82,7 @@ void open_text(std::string_view name) {
     files.name = name;
     std::string contents;
     int read_error = 0;
-    read_whole_file(files.data_directory / std::filesystem::path(name), name, contents, read_error);
+    read_whole_file(files.data_directory / path_from_utf8(name), name, contents, read_error);
     files.contents = std::move(contents);
     files.read_error = read_error;
     files.position = 0;

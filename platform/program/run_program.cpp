@@ -1,5 +1,4 @@
 // Starting a program: the command line, the backend, the data directory, the body, the end.
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,13 +7,16 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
+#include "platform/native_files.h"
 #include "platform/platform.h"
 #include "platform/program.h"
 #include "platform/program/data_directory.h"
 #include "platform/program/options.h"
+#include "platform/program/process.h"
 #include "platform/program/recording.h"
 #include "platform/program/script_file.h"
 #include "platform/program/settings.h"
@@ -42,7 +44,7 @@ constexpr int usage_status = 2;
 // A data folder given that cannot be read stops the program before a window opens.
 void check_data_folder(const ProgramInfo& info, const std::string& folder) {
     if (folder.empty()) return;
-    const std::string reason = unreadable_folder_reason(folder);
+    const std::string reason = unreadable_folder_reason(path_from_utf8(folder));
     if (reason.empty()) return;
     std::fprintf(stderr, "%s: %s: %s\n", std::string(info.name).c_str(), folder.c_str(),
                  reason.c_str());
@@ -67,7 +69,9 @@ std::unique_ptr<SoundLog> open_sound_log(const ProgramInfo& info, const std::str
     if (path.empty()) return nullptr;
     auto log = std::make_unique<SoundLog>();
     std::string error;
-    if (!log->open(path, error)) refuse(info, "cannot open the sound log " + path + ": " + error);
+    if (!log->open(path_from_utf8(path), error)) {
+        refuse(info, "cannot open the sound log " + path + ": " + error);
+    }
     return log;
 }
 
@@ -207,6 +211,7 @@ std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& op
                      std::string(info.name).c_str(), error.c_str());
         std::exit(1);
     }
+    end_on_break();
     return backend;
 }
 
@@ -231,7 +236,8 @@ void refuse_a_foreign_recording(const ProgramInfo& info, const Options& options,
 void start_recording_if_asked(const ProgramInfo& info, const Options& options) {
     if (options.record.empty()) return;
     std::string error;
-    machine().recorder = start_recording(options.record, this_run(info, options), error);
+    machine().recorder =
+        start_recording(path_from_utf8(options.record), this_run(info, options), error);
     if (!machine().recorder) {
         refuse(info, "cannot create the recording " + options.record + ": " + error);
     }
@@ -242,9 +248,14 @@ void start_recording_if_asked(const ProgramInfo& info, const Options& options) {
 int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
     Machine& m = machine();
     m.program_name = info.name;
-    const std::span<const char* const> arguments(const_cast<const char* const*>(argv),
-                                                 static_cast<std::size_t>(std::max(argc, 1)));
-    ParsedOptions parsed = parse_options(arguments.subspan(1), info);
+    prepare_standard_streams();
+    const std::vector<std::string> words = program_arguments(argc, argv);
+    std::vector<const char*> argument_texts;
+    for (const std::string& word : words) argument_texts.push_back(word.c_str());
+    // The words after the program's name.
+    const std::span<const char* const> arguments =
+        std::span<const char* const>(argument_texts).subspan(argument_texts.empty() ? 0 : 1);
+    ParsedOptions parsed = parse_options(arguments, info);
     if (!parsed.error.empty()) refuse(info, parsed.error);
     if (parsed.options.help) {
         std::fputs(help_text(info).c_str(), stdout);
@@ -255,7 +266,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
         return 0;
     }
     const std::shared_ptr<const Remembered> remembered =
-        read_remembered(info, arguments.subspan(1), parsed);
+        read_remembered(info, arguments, parsed);
     const Options& options = parsed.options;
     check_data_folder(info, options.data);
     std::string script_first_line;
@@ -264,7 +275,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
 
     fill_rom_from_firmware(m.rom);
     if (!options.data.empty()) {
-        m.files.data_directory = options.data;
+        m.files.data_directory = path_from_utf8(options.data);
     } else if (!info.data_files.empty()) {
         m.files.data_directory =
             find_data_directory(info.data_files, data_search_from_environment());

@@ -8,6 +8,7 @@
 
 #include "platform/decimal.h"
 #include "platform/machine.h"
+#include "platform/native_files.h"
 #include "platform/platform.h"
 #include "platform/script/virtual_clock.h"
 #include "platform/shots/shot.h"
@@ -424,15 +425,15 @@ void ScriptRunner::run_command(const ScriptCommand& command, ScriptHost& host) {
             break;
         case Kind::shot: {
             std::string error;
-            const auto saved = save_shot(command.file, error);
+            const auto saved = save_shot(path_from_utf8(command.file), error);
             if (!saved) {
                 std::fprintf(stderr, "script:%d: %s\n", command.line, error.c_str());
                 end_program(1);
             }
             // A script names its shots itself; one that meets a name taken says where it went.
-            if (*saved != std::filesystem::path(command.file)) {
+            if (*saved != path_from_utf8(command.file)) {
                 std::fprintf(stderr, "script:%d: %s is taken; the shot is saved as %s\n",
-                             command.line, command.file.c_str(), saved->c_str());
+                             command.line, command.file.c_str(), utf8_text(*saved).c_str());
             }
             if (machine().recorder) machine().recorder->shot_saved(saved->string());
             break;

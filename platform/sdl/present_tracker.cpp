@@ -2,13 +2,14 @@
 // drawing on the hidden page, or drawing the same pixels again, then changes nothing on screen.
 #include "platform/sdl/present_tracker.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/native_files.h"
 
 namespace korvane {
 
@@ -30,7 +31,7 @@ std::vector<RowSpan> PresentTracker::take_changes(const Page& shown) {
 
 PresentLog::PresentLog() {
     const char* name = std::getenv("KORVANE_PRESENT_COUNT");
-    if (name != nullptr && *name != 0) file_ = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (name != nullptr && *name != 0) file_ = open_for_replacing(path_from_utf8(name));
 }
 
 PresentLog::~PresentLog() {
@@ -44,7 +45,8 @@ void PresentLog::presented(int rows) {
     char text[48];
     const int length = std::snprintf(text, sizeof text, "%ld %ld\n", presents_, rows_);
     // Written over in place, so a reader sees one line, at worst the one before.
-    if (ftruncate(file_, 0) != 0 || pwrite(file_, text, static_cast<std::size_t>(length), 0) < 0) {
+    if (!truncate_file(file_, 0) || lseek(file_, 0, SEEK_SET) != 0 ||
+        write(file_, text, static_cast<unsigned>(length)) < 0) {
         close(file_);
         file_ = -1;
     }

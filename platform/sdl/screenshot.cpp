@@ -1,53 +1,16 @@
-// Finding the pictures folder and the name a screenshot starts from.
+// The name a screenshot starts from.
 #include "platform/sdl/screenshot.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <system_error>
+#include <string>
+
+#include "platform/native_files.h"
 
 namespace korvane {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : std::string(value);
-}
-
-}  // namespace
-
-std::optional<fs::path> pictures_folder() {
-    const std::string home = environment("HOME");
-    std::string config = environment("XDG_CONFIG_HOME");
-    if (config.empty() || !fs::path(config).is_absolute()) {
-        if (home.empty()) return std::nullopt;
-        config = home + "/.config";
-    }
-    std::ifstream in(fs::path(config) / "user-dirs.dirs");
-    std::string line;
-    constexpr std::string_view key = "XDG_PICTURES_DIR=";
-    while (std::getline(in, line)) {
-        if (!line.starts_with(key)) continue;
-        std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-            value = value.substr(1, value.size() - 2);
-        }
-        if (value.starts_with("$HOME")) value = home + value.substr(5);
-        std::error_code error;
-        // The file names the home folder itself when the user has no pictures folder.
-        if (value.empty() || fs::path(value) == fs::path(home) || !fs::is_directory(value, error)) {
-            return std::nullopt;
-        }
-        return fs::path(value);
-    }
-    return std::nullopt;
-}
-
 fs::path screenshot_path(const fs::path& folder, std::string_view program, std::time_t when) {
-    std::tm local{};
-    localtime_r(&when, &local);
+    const std::tm local = local_time(when);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     return folder / (std::string(program) + "-" + stamp + ".png");

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/native_files.h"
 #include "platform/platform.h"
 #include "platform/script/virtual_clock.h"
 #include "platform/sdl/controllers.h"
@@ -57,8 +58,7 @@ constexpr auto volume_shown_for = std::chrono::seconds(2);
 LocalTime real_local_time() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    std::tm local{};
-    localtime_r(&now.tv_sec, &local);
+    const std::tm local = local_time(now.tv_sec);
     LocalTime time;
     time.year = local.tm_year + 1900;
     time.month = local.tm_mon + 1;
@@ -557,9 +557,9 @@ void SdlBackend::save_screenshot() {
     }
     if (saved) {
         std::fprintf(stderr, "%s: screenshot saved as %s\n", settings_.program_name.c_str(),
-                     saved->c_str());
+                     utf8_text(*saved).c_str());
         // A recording's replay saves the same picture under the same name, in its own folder.
-        if (machine().recorder) machine().recorder->shot_saved(saved->filename().string());
+        if (machine().recorder) machine().recorder->shot_saved(utf8_text(saved->filename()));
     } else {
         std::fprintf(stderr, "%s: no screenshot: %s\n", settings_.program_name.c_str(),
                      error.c_str());
