@@ -11,6 +11,15 @@ namespace korvane {
 
 namespace {
 
+// A name in quotes, built by appending: GCC 12 warns falsely (-Wrestrict) where a literal is
+// joined in front of a temporary string.
+std::string quoted(std::string_view name) {
+    std::string text = "'";
+    text += name;
+    text += '\'';
+    return text;
+}
+
 constexpr int graphics_screen = 0;
 constexpr int text_screen = 1;
 
@@ -41,7 +50,7 @@ std::string each_entry(std::string_view text, Take take) {
         text.remove_prefix(std::min(comma + 1, text.size()));
         const std::size_t equals = entry.find('=');
         if (equals == std::string_view::npos || equals == 0 || equals + 1 == entry.size()) {
-            return "'" + std::string(entry) + "' is not NAME=KEY";
+            return quoted(entry) + " is not NAME=KEY";
         }
         std::string error = take(entry.substr(0, equals), entry.substr(equals + 1));
         if (!error.empty()) return error;
@@ -50,7 +59,7 @@ std::string each_entry(std::string_view text, Take take) {
 }
 
 std::string unknown_key(std::string_view name) {
-    return "'" + std::string(name) + "' is no key (keys are named as in key scripts)";
+    return quoted(name) + " is no key (keys are named as in key scripts)";
 }
 
 }  // namespace
@@ -83,7 +92,7 @@ ParsedButtons parse_button_map(std::string_view text) {
     const std::string error =
         each_entry(text, [&](std::string_view button, std::string_view keys) -> std::string {
             const int index = pad_button_index(button);
-            if (index < 0) return "'" + std::string(button) + "' is no controller button";
+            if (index < 0) return quoted(button) + " is no controller button";
             const std::size_t slash = keys.find('/');
             const std::string_view graphics = keys.substr(0, slash);
             const std::string_view text_keys =

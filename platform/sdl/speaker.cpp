@@ -3,8 +3,10 @@
 #include "platform/sdl/speaker.h"
 
 #include <SDL.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +50,12 @@ float level_of(int volume) {
     return full_level * static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
 }
 
+#ifdef _WIN32
+// Windows' sound drivers write nothing of their own to standard error.
+struct QuietStandardError {
+    QuietStandardError() {}
+};
+#else
 // The sound libraries under SDL write their own lines to standard error while they look for a
 // device (ALSA writes eight when there is no card); the game says in one line that there is no
 // sound and why, so they are kept off it while the device opens.
@@ -69,6 +77,7 @@ class QuietStandardError {
   private:
     int saved_;
 };
+#endif
 
 }  // namespace
 

@@ -109,7 +109,7 @@ TEST_F(WindowsBuild, EachProgramCarriesItsVersionAndIcon) {
         EXPECT_NE(bytes.find(icon), std::string::npos) << program;
         const RunResult run = run_command(wine(exe(program)) + " --version");
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, std::string(program) + " 1.0.0\n") << "no CR added";
+        EXPECT_EQ(run.out, std::string(program) + " " + project_version() + "\n") << "no CR added";
     }
 }
 

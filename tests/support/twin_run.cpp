@@ -72,6 +72,18 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// Windows joins a folder and a name with a backslash where Linux has a slash: the paths on drive
+// Z: are given slashes, up to the space, quote or line end after them, and a backslash elsewhere
+// (a control byte's escape in a message) stays.
+std::string slashed_paths(std::string text) {
+    for (std::size_t at = text.find("Z:"); at != std::string::npos; at = text.find("Z:", at)) {
+        for (; at < text.size() && text[at] != ' ' && text[at] != '\'' && text[at] != '\n'; ++at) {
+            if (text[at] == '\\') text[at] = '/';
+        }
+    }
+    return text;
+}
+
 std::map<fs::path, std::string> files_under(const fs::path& folder) {
     std::map<fs::path, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
@@ -133,8 +145,7 @@ void TwinRun::check(const std::vector<std::string>& args, const RunResult& nativ
     EXPECT_EQ(status, native.status) << who << " ends otherwise";
     EXPECT_EQ(read_text_file(twin_ / "stdout.txt"), native.out) << who << ": its standard output";
     std::string messages = read_text_file(twin_ / "stderr.txt");
-    // Windows joins a folder and a name with a backslash where Linux has a slash.
-    if (kind_ == Kind::wine) messages = replaced(messages, "\\", "/");
+    if (kind_ == Kind::wine) messages = slashed_paths(messages);
     EXPECT_EQ(replaced(messages, seen_path, native_path), native.err) << who << ": its messages";
     const auto native_files = files_under(folder_);
     const auto twin_files = files_under(twin_);
