@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/font.h"
 #include "platform/page.h"
 #include "platform/private_cache.h"
 #include "platform/raster.h"
@@ -19,8 +20,8 @@ namespace korvane {
 
 inline constexpr int text_columns = 80;
 inline constexpr int text_rows = 25;
-inline constexpr int cell_width = 8;
-inline constexpr int cell_height = 14;
+inline constexpr int cell_width = glyph_width;
+inline constexpr int cell_height = glyph_height;
 
 // The 16 EGA colours as 0xRRGGBB.
 inline constexpr std::array<std::uint32_t, 16> palette_rgb = {
