@@ -16,10 +16,10 @@
 #include "mission/setup.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/sdl/palette_conversion.h"
-#include "platform/sdl/present_tracker.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/present/palette_conversion.h"
+#include "platform/present/present_tracker.h"
+#include "platform/present/window.h"
+#include "platform/present/sharp_scaler.h"
 
 namespace korvane::bench {
 

@@ -37,7 +37,7 @@ if(KORVANE_DEBIAN_PACKAGE)
 
   # The copyright file in Debian's machine-readable form, with the game's and the font's terms.
   file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE korvane_mit)
-  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/platform/FONT-LICENSE.txt korvane_ofl)
+  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/platform/text/FONT-LICENSE.txt korvane_ofl)
   foreach(text korvane_mit korvane_ofl)
     string(REGEX REPLACE "\n\n" "\n.\n" ${text} "${${text}}")
     string(REGEX REPLACE "\n([^\n])" "\n \\1" ${text} "${${text}}")
@@ -51,7 +51,7 @@ if(KORVANE_DEBIAN_PACKAGE)
     "Files: *\n"
     "Copyright: 2026 The Korvane developers\n"
     "License: MIT\n\n"
-    "Files: platform/font_cp437.cpp\n"
+    "Files: platform/text/font_cp437.cpp\n"
     "Copyright: 2010 Dimitar Toshkov Zhekov\n"
     "License: OFL-1.1\n\n"
     "License: MIT\n ${korvane_mit}\n\n"

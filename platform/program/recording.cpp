@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "platform/exclusive_file.h"
-#include "platform/recorder.h"
+#include "platform/script/recorder.h"
 
 namespace korvane {
 

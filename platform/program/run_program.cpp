@@ -18,7 +18,7 @@
 #include "platform/program/script_file.h"
 #include "platform/script/script.h"
 #include "platform/script/sound_log.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/present/window.h"
 
 #ifndef KORVANE_VERSION
 #define KORVANE_VERSION "unknown"

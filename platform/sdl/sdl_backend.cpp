@@ -1,5 +1,5 @@
 // The window backend: presenting the shown page, pacing, events, sound and the real clock.
-#include "platform/sdl/sdl_backend.h"
+#include "platform/present/window.h"
 
 #include <SDL.h>
 
@@ -18,8 +18,8 @@
 #include "platform/sdl/display_loss.h"
 #include "platform/sdl/full_screen.h"
 #include "platform/sdl/keymap.h"
-#include "platform/sdl/screenshot.h"
-#include "platform/sdl/seen_shot.h"
+#include "platform/present/screenshot.h"
+#include "platform/present/seen_shot.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window_identity.h"
 #include "platform/sdl/window_picture.h"

@@ -1,7 +1,7 @@
 // The window's palette conversion, each of its ways, and its nearest-neighbour scaling against a
 // pixel-by-pixel reference: every byte, every length and offset, every window shape, bars and
 // edges included.
-#include "platform/sdl/palette_conversion.h"
+#include "platform/present/palette_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/sdl/scaling.h"
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/present/scaling.h"
+#include "platform/present/sharp_scaler.h"
 
 namespace korvane {
 namespace {

@@ -1,6 +1,6 @@
 // Mixing two rows of pixels, each processor's way against the plain per-channel mix, over every
 // pair of channel values and every share, with rows whose length no vector width divides.
-#include "platform/sdl/row_mixing.h"
+#include "platform/present/row_mixing.h"
 
 #include <gtest/gtest.h>
 

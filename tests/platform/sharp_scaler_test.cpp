@@ -1,6 +1,6 @@
 // The window's scaler against the plain per-pixel area mean at whole and fractional sizes, its
 // rows against the page rows they show, and the ways of placing the picture.
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/present/sharp_scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/page_picture.h"
-#include "platform/sdl/present_tracker.h"
+#include "platform/present/present_tracker.h"
 #include "support/sharp_reference.h"
 
 namespace korvane::testing {

@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 #include "support/test_backend.h"
-#include "tests/shell/screen_reading.h"
+#include "screen_reading.h"
 
 namespace korvane {
 namespace {

@@ -1,12 +1,12 @@
 // Area scaling of the page: an output pixel takes the colours of the page pixels under it in
 // proportion to how much of it each covers, which at a whole multiple is nearest-neighbour exactly
 // and above one leaves only a pixel's last fraction blended, and below one keeps every column.
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/present/sharp_scaler.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/sdl/vector_instructions.h"
+#include "platform/present/vector_instructions.h"
 
 namespace korvane {
 

@@ -1,5 +1,5 @@
 // Finding the pictures folder and the name a screenshot starts from.
-#include "platform/sdl/screenshot.h"
+#include "platform/present/screenshot.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/sdl/palette_conversion.h"
-#include "platform/sdl/vector_instructions.h"
+#include "platform/present/palette_conversion.h"
+#include "platform/present/vector_instructions.h"
 
 namespace korvane {
 

@@ -2,9 +2,9 @@
 // b + ((a-b)*w + 128) >> 8 with an arithmetic shift, and for 0 <= w < 256 that is
 // b + mulhrs(a-b, w*128), mulhrs(x, y) being (x*y + 0x4000) >> 15: one multiply a lane instead of
 // two, which made the blended rows of a 1280x960 window a third faster (AVX2).
-#include "platform/sdl/row_mixing.h"
+#include "platform/present/row_mixing.h"
 
-#include "platform/sdl/vector_instructions.h"
+#include "platform/present/vector_instructions.h"
 
 namespace korvane {
 

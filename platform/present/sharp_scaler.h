@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/sdl/palette_conversion.h"
-#include "platform/sdl/row_mixing.h"
-#include "platform/sdl/scaling.h"
+#include "platform/present/palette_conversion.h"
+#include "platform/present/row_mixing.h"
+#include "platform/present/scaling.h"
 
 namespace korvane {
 

@@ -1,9 +1,9 @@
 // Sixteen colours fit one 16-byte shuffle table per byte of a pixel, so sixteen page bytes become
 // sixteen pixels with four shuffles and a few interleaves (thirty-two at once with AVX2); the table
 // is the portable way.
-#include "platform/sdl/palette_conversion.h"
+#include "platform/present/palette_conversion.h"
 
-#include "platform/sdl/vector_instructions.h"
+#include "platform/present/vector_instructions.h"
 
 namespace korvane {
 
