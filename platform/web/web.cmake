@@ -34,8 +34,6 @@ target_compile_options(web_png PRIVATE -w)
 # The data files live in the virtual file system at /korvane, the web build's install folder.
 set(korvane_png web_png)
 include(${CMAKE_CURRENT_SOURCE_DIR}/platform/libraries.cmake)
-# The scaler's x86 forms leave a field unused in a WebAssembly build.
-target_compile_options(korvane_present PRIVATE -Wno-unused-private-field)
 korvane_library(korvane_web platform/web)
 korvane_library(korvane_program platform/program)
 # The page opens the window the program asks for, and reads a loaded world's recording with the
