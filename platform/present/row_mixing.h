@@ -1,7 +1,9 @@
 // Window pixels mixed channel by channel, as the scaler's blended pixels and rows are.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace korvane {
 
@@ -17,10 +19,27 @@ inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight)
     return even | odd;
 }
 
-// out[x] = mix(a[x], b[x], weight) for `count` pixels; `out` may be `a` or `b`.
+// out[x] = mix(a[x], b[x], weight) for `count` pixels; `out` may be `a` or `b`. The same mix is
+// worked out a byte at a time in 16 bits, `mixed_together` pixels at a time, which the compiler
+// turns into vector instructions on any processor it builds for; the last few go one by one.
 inline void mix_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int count,
                      std::uint32_t weight) {
-    for (int x = 0; x < count; ++x) out[x] = mix(a[x], b[x], weight);
+    constexpr int mixed_together = 16;
+    constexpr int bytes = 4 * mixed_together;
+    const auto first = static_cast<std::uint16_t>(weight);
+    const auto second = static_cast<std::uint16_t>(256 - weight);
+    int x = 0;
+    for (; x + mixed_together <= count; x += mixed_together) {
+        std::uint8_t in_a[bytes], in_b[bytes], mixed[bytes];
+        std::memcpy(in_a, a + x, bytes);
+        std::memcpy(in_b, b + x, bytes);
+        for (int i = 0; i < bytes; ++i) {
+            mixed[i] = static_cast<std::uint8_t>(
+                static_cast<std::uint16_t>(in_a[i] * first + in_b[i] * second + 128) >> 8);
+        }
+        std::memcpy(out + x, mixed, bytes);
+    }
+    for (; x < count; ++x) out[x] = mix(a[x], b[x], weight);
 }
 
 }  // namespace korvane

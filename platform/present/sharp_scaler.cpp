@@ -111,29 +111,23 @@ void SharpScaler::fit(int width, int height, bool square_pixels, ScalingMode mod
         if (!same) mixed_columns_.push_back(c);
         column_entry_[x] = page_width + static_cast<int>(mixed_columns_.size()) - 1;
     }
-    const std::size_t entries = page_width + mixed_columns_.size();
-    for (auto& row : across_) row.assign(entries, 0);
-    mixed_.assign(entries, 0);
-    spread_.assign(viewport_.width, 0);
+    entries_.assign(page_width + mixed_columns_.size(), 0);
+    for (auto& row : widened_) row.assign(viewport_.width, 0);
 }
 
-const std::uint32_t* SharpScaler::across(const Page& page, int page_row) {
+const std::uint32_t* SharpScaler::widened(const Page& page, int page_row) {
     const int slot = page_row % AxisMap::most_taps;
-    std::uint32_t* out = across_[slot].data();
-    if (across_row_[slot] == page_row) return out;
-    across_row_[slot] = page_row;
-    const std::uint8_t* source = &page[static_cast<std::size_t>(page_row) * page_width];
-    palette_.convert(source, out, page_width);
-    std::uint32_t* mixed = out + page_width;
+    std::vector<std::uint32_t>& out = widened_[slot];
+    if (widened_row_[slot] == page_row) return out.data();
+    widened_row_[slot] = page_row;
+    palette_.convert(&page[static_cast<std::size_t>(page_row) * page_width], entries_.data(),
+                     page_width);
+    std::uint32_t* mixed = entries_.data() + page_width;
     for (const AxisMap::Pixel& c : mixed_columns_) {
-        *mixed++ = mix_taps(out + c.first, c.weight.data(), c.taps);
+        *mixed++ = mix_taps(&entries_[c.first], c.weight.data(), c.taps);
     }
-    return out;
-}
-
-const std::uint32_t* SharpScaler::spread(const std::uint32_t* entries) {
-    for (std::size_t x = 0; x < spread_.size(); ++x) spread_[x] = entries[column_entry_[x]];
-    return spread_.data();
+    for (std::size_t x = 0; x < out.size(); ++x) out[x] = entries_[column_entry_[x]];
+    return out.data();
 }
 
 void SharpScaler::scale_rows(const Page& page, const std::array<std::uint32_t, 16>& colours,
@@ -151,35 +145,26 @@ void SharpScaler::scale_rows_into(const Page& page, const std::array<std::uint32
                                   std::ptrdiff_t pitch) {
     from = std::max(from, 0);
     to = std::min(to, rows_.size());
-    // The page or the colours may have changed since the last call: nothing made then is kept.
-    across_row_.fill(-1);
-    spread_shows_ = -1;
+    // The page or the colours may have changed since the last call: nothing widened then is kept.
+    widened_row_.fill(-1);
     palette_ = PaletteConversion(colours);
-    const int entries = static_cast<int>(mixed_.size());
     for (int y = from; y < to; ++y) {
         const AxisMap::Pixel& r = rows_[y];
         auto* out = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(first_row) +
                                                      (y - from) * pitch);
-        const int shown = r.taps == 1 ? r.first : -1;
-        if (shown < 0 || shown != spread_shows_) {
-            std::array<const std::uint32_t*, AxisMap::most_taps> under{};
-            for (int t = 0; t < r.taps; ++t) under[t] = across(page, r.first + t);
-            if (r.taps == 1) {
-                spread(under[0]);
-            } else if (r.taps == 2) {
-                mix_rows(under[0], under[1], mixed_.data(), entries, r.weight[0]);
-                spread(mixed_.data());
-            } else {
-                for (int e = 0; e < entries; ++e) {
-                    std::array<std::uint32_t, AxisMap::most_taps> column{};
-                    for (int t = 0; t < r.taps; ++t) column[t] = under[t][e];
-                    mixed_[e] = mix_taps(column.data(), r.weight.data(), r.taps);
-                }
-                spread(mixed_.data());
+        std::array<const std::uint32_t*, AxisMap::most_taps> under{};
+        for (int t = 0; t < r.taps; ++t) under[t] = widened(page, r.first + t);
+        if (r.taps == 1) {
+            std::memcpy(out, under[0], sizeof(std::uint32_t) * viewport_.width);
+        } else if (r.taps == 2) {
+            mix_rows(under[0], under[1], out, viewport_.width, r.weight[0]);
+        } else {
+            for (int x = 0; x < viewport_.width; ++x) {
+                std::array<std::uint32_t, AxisMap::most_taps> column{};
+                for (int t = 0; t < r.taps; ++t) column[t] = under[t][x];
+                out[x] = mix_taps(column.data(), r.weight.data(), r.taps);
             }
-            spread_shows_ = shown;
         }
-        std::memcpy(out, spread_.data(), spread_.size() * sizeof(std::uint32_t));
     }
 }
 

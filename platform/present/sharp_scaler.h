@@ -73,29 +73,22 @@ class SharpScaler {
     void fill_border(std::uint32_t border, std::uint32_t* pixels, std::ptrdiff_t pitch) const;
 
   private:
-    const std::uint32_t* across(const Page& page, int page_row);
-    const std::uint32_t* spread(const std::uint32_t* entries);
+    const std::uint32_t* widened(const Page& page, int page_row);
 
     int width_ = 0, height_ = 0;
     Viewport viewport_;
     AxisMap columns_, rows_;
-    // A row is made of entries, each a mix across of the page pixels under one output column:
-    // first every page pixel whole, then each column that mixes several, so an output row is
-    // the entries mixed down its page rows and then spread across, each column taking its
-    // entry. Most columns show one page pixel whole, and at 640 columns or more the others mix
-    // two: mixing down at about the page's width rather than the output's is less work the wider
-    // the window, and gives the same pixels, as each mix goes a channel at a time.
+    // A page row is widened to the output's width once: its pixels through the colours, then
+    // each output column that mixes several of them mixed across, then each output column
+    // taking its own, `column_entry_` indexing the page pixels and after them the mixes. An
+    // output row is then a copy of one widened row or a mix of several, a channel at a time.
     std::vector<AxisMap::Pixel> mixed_columns_;
     std::vector<int> column_entry_;
+    std::vector<std::uint32_t> entries_;
     PaletteConversion palette_;
-    // The entries of the page rows of one output row, and which page row each slot holds.
-    std::array<std::vector<std::uint32_t>, AxisMap::most_taps> across_;
-    std::array<int, AxisMap::most_taps> across_row_{};
-    std::vector<std::uint32_t> mixed_;  // entries mixed down
-    // The latest output row spread, and the page row it shows whole (-1: a mix of rows): each
-    // output row showing that row whole is a copy of it.
-    std::vector<std::uint32_t> spread_;
-    int spread_shows_ = -1;
+    // The widened page rows of one output row, and which page row each slot holds.
+    std::array<std::vector<std::uint32_t>, AxisMap::most_taps> widened_;
+    std::array<int, AxisMap::most_taps> widened_row_{};
 };
 
 }  // namespace korvane
