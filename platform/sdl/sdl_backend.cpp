@@ -47,7 +47,6 @@ constexpr int still_rest_ms = 25;
 constexpr auto wake_up_delivery = std::chrono::milliseconds(20);
 // Room left below the window for its title bar when choosing the default size.
 constexpr int title_bar_allowance = 40;
-constexpr double ticks_a_second = 18.2;
 
 LocalTime real_local_time() {
     timespec now{};

@@ -90,6 +90,9 @@ struct RandomState {
     std::uint64_t state = 0x853c49e6748fea9bULL;  // the unseeded start sequence
 };
 
+// The PC timer's ticks, in which tones are timed.
+inline constexpr double ticks_a_second = 18.2;
+
 // What a window or a headless runner supplies. The services call these; game code never does.
 class Backend {
   public:
@@ -100,7 +103,8 @@ class Backend {
     virtual void idle() = 0;
     // A finished frame was copied onto the shown page (copy_page onto the visual page).
     virtual void frame_shown() = 0;
-    // Sound the speaker at this frequency for ticks / 18.2 seconds, returning when it has played.
+    // Sound the speaker at this frequency for ticks / ticks_a_second seconds, returning when it
+    // has played.
     virtual void tone(float frequency, float ticks) = 0;
     // Wait this long, ending early as soon as a key text is queued.
     virtual void sleep(double seconds) = 0;

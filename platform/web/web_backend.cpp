@@ -19,7 +19,6 @@ namespace korvane {
 
 namespace {
 
-constexpr double ticks_a_second = 18.2;
 // An empty keyboard poll counts as this long, as the window rests about half a millisecond: the
 // title's sea, one stroke a poll, builds up at the window's pace, in bursts between the frames.
 constexpr double poll_rest_ms = 0.5;
