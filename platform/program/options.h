@@ -18,7 +18,7 @@ struct Options {
     int scale = 0;          // 0: the largest that fits the desktop
     bool fullscreen = false;
     bool square_pixels = false;
-    int fps = 30;  // 0: unpaced; the fastest pace the reference player wins at, docs/pace.md
+    int fps = 30;  // 0: unpaced; the fastest pace at which the reference player wins
     std::string scaling = "sharp";  // sharp, nearest or integer
     int volume = 100;
     bool mute = false;
