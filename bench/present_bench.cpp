@@ -18,8 +18,8 @@
 #include "platform/platform.h"
 #include "platform/present/palette_conversion.h"
 #include "platform/present/present_tracker.h"
-#include "platform/present/window.h"
 #include "platform/present/sharp_scaler.h"
+#include "platform/present/window.h"
 
 namespace korvane::bench {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/present/sharp_scaler.h"
 #include "platform/script/script.h"
 #include "platform/script/sound_log.h"
-#include "platform/present/sharp_scaler.h"
 
 namespace korvane {
 

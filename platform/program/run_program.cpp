@@ -11,6 +11,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/present/window.h"
 #include "platform/program.h"
 #include "platform/program/data_directory.h"
 #include "platform/program/options.h"
@@ -18,7 +19,6 @@
 #include "platform/program/script_file.h"
 #include "platform/script/script.h"
 #include "platform/script/sound_log.h"
-#include "platform/present/window.h"
 
 #ifndef KORVANE_VERSION
 #define KORVANE_VERSION "unknown"

@@ -1,6 +1,4 @@
 // The window backend: presenting the shown page, pacing, events, sound and the real clock.
-#include "platform/present/window.h"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -14,12 +12,13 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/present/screenshot.h"
+#include "platform/present/seen_shot.h"
+#include "platform/present/window.h"
 #include "platform/script/virtual_clock.h"
 #include "platform/sdl/display_loss.h"
 #include "platform/sdl/full_screen.h"
 #include "platform/sdl/keymap.h"
-#include "platform/present/screenshot.h"
-#include "platform/present/seen_shot.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window_identity.h"
 #include "platform/sdl/window_picture.h"

@@ -17,8 +17,8 @@ namespace korvane {
 namespace {
 
 using raster::Coord;
-using raster::Pixel;
 using raster::full_turn;
+using raster::Pixel;
 
 // A start or end of exactly this (2 pi as a float) stays as it is, so 0 to 2 pi is a full circle.
 constexpr float full_turn_float = static_cast<float>(full_turn);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
-#include "support/test_backend.h"
 #include "screen_reading.h"
+#include "support/test_backend.h"
 
 namespace korvane {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "support/test_backend.h"
 #include "screen_reading.h"
+#include "support/test_backend.h"
 
 namespace korvane {
 namespace {
