@@ -1,5 +1,5 @@
-// The window backend: the picture in an SDL window, the keyboard, the speaker through SDL audio,
-// the real clock, and the pacing that keeps the game playable on a fast machine.
+// The window a program opens: its settings and the call that opens it, which the SDL window and
+// the browser's page each answer with their backend.
 #pragma once
 
 #include <memory>
