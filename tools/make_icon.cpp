@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawing_backend.h"
+#include "platform/headless/drawing_backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 

@@ -20,7 +20,7 @@
 
 #include "platform/cp437.h"
 #include "platform/decimal.h"
-#include "platform/drawing_backend.h"
+#include "platform/headless/drawing_backend.h"
 #include "platform/machine.h"
 #include "platform/native_files.h"
 #include "platform/platform.h"

@@ -40,7 +40,7 @@ set(KORVANE_WINDOWS_PREFIX "$ENV{KORVANE_WINDOWS_PREFIX}" CACHE PATH
 set(korvane_prefix ${KORVANE_WINDOWS_PREFIX})
 set(korvane_licences
   korvane.txt ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
-  terminus-font.txt ${CMAKE_CURRENT_SOURCE_DIR}/platform/FONT-LICENSE.txt
+  terminus-font.txt ${CMAKE_CURRENT_SOURCE_DIR}/platform/text/FONT-LICENSE.txt
   SDL2.txt ${korvane_prefix}/licences/SDL2-LICENSE.txt
   libpng.txt ${korvane_prefix}/licences/libpng-LICENSE.txt
   zlib.txt /usr/share/doc/libz-mingw-w64/copyright

@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "platform/script/controller.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/present/window.h"
 
 namespace korvane {
 

@@ -20,7 +20,7 @@ struct Options {
     std::string size;       // the window's size, "WIDTHxHEIGHT"; empty: from the scale
     bool fullscreen = false;
     bool square_pixels = false;
-    int fps = 30;  // 0: unpaced; the fastest pace the reference player wins at, docs/pace.md
+    int fps = 30;  // 0: unpaced; the fastest pace at which the reference player wins
     std::string scaling = "sharp";  // sharp, nearest or integer
     int volume = 100;
     bool mute = false;

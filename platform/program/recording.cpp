@@ -9,7 +9,7 @@
 
 #include "platform/exclusive_file.h"
 #include "platform/native_files.h"
-#include "platform/recorder.h"
+#include "platform/script/recorder.h"
 
 namespace korvane {
 

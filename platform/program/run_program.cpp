@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/native_files.h"
 #include "platform/platform.h"
+#include "platform/present/window.h"
 #include "platform/program.h"
 #include "platform/program/data_directory.h"
 #include "platform/program/options.h"
@@ -23,7 +24,6 @@
 #include "platform/script/controller.h"
 #include "platform/script/script.h"
 #include "platform/script/sound_log.h"
-#include "platform/sdl/sdl_backend.h"
 
 #ifndef KORVANE_VERSION
 #define KORVANE_VERSION "unknown"

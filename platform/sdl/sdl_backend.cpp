@@ -1,6 +1,4 @@
 // The window backend: presenting the shown page, pacing, events, sound and the real clock.
-#include "platform/sdl/sdl_backend.h"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -15,13 +13,14 @@
 
 #include "platform/native_files.h"
 #include "platform/platform.h"
+#include "platform/present/screenshot.h"
+#include "platform/present/seen_shot.h"
+#include "platform/present/window.h"
 #include "platform/script/virtual_clock.h"
 #include "platform/sdl/controllers.h"
 #include "platform/sdl/display_loss.h"
 #include "platform/sdl/full_screen.h"
 #include "platform/sdl/keymap.h"
-#include "platform/sdl/screenshot.h"
-#include "platform/sdl/seen_shot.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window_identity.h"
 #include "platform/sdl/window_picture.h"
@@ -49,7 +48,6 @@ constexpr int still_rest_ms = 25;
 constexpr auto wake_up_delivery = std::chrono::milliseconds(20);
 // Room left below the window for its title bar when choosing the default size.
 constexpr int title_bar_allowance = 40;
-constexpr double ticks_a_second = 18.2;
 // Alt+minus and Alt+plus move the volume by this much of 100.
 constexpr int volume_step = 10;
 // A changed volume shows in the window's title for this long.

@@ -9,8 +9,8 @@
 
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/present/window.h"
 #include "platform/script/controller.h"
-#include "platform/sdl/sdl_backend.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_picture.h"
@@ -21,7 +21,6 @@ namespace korvane {
 
 namespace {
 
-constexpr double ticks_a_second = 18.2;
 // An empty keyboard poll counts as this long, as the window rests about half a millisecond: the
 // title's sea, one stroke a poll, builds up at the window's pace, in bursts between the frames.
 constexpr double poll_rest_ms = 0.5;

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/present/sharp_scaler.h"
 #include "support/background.h"
 #include "support/png_image.h"
 #include "support/programs.h"

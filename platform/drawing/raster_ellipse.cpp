@@ -43,13 +43,6 @@ void destroy(Outlines* outlines) {
 
 namespace {
 
-constexpr double full_turn = 2 * std::numbers::pi;
-
-double wrapped_angle(double t) {
-    t = std::fmod(t, full_turn);
-    return t < 0 ? t + full_turn : t;
-}
-
 // Where a direction (x, y), not both zero, lies along the turn from +x counter-clockwise: the
 // number of its quarter plus a fraction that grows with the angle, in [0, 4). It grows at least
 // half and at most as fast as the angle itself, so a gap between two positions is a gap of at

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/font.h"
 #include "platform/page.h"
 #include "platform/private_cache.h"
 #include "platform/raster.h"
@@ -19,8 +20,8 @@ namespace korvane {
 
 inline constexpr int text_columns = 80;
 inline constexpr int text_rows = 25;
-inline constexpr int cell_width = 8;
-inline constexpr int cell_height = 14;
+inline constexpr int cell_width = glyph_width;
+inline constexpr int cell_height = glyph_height;
 
 // The 16 EGA colours as 0xRRGGBB.
 inline constexpr std::array<std::uint32_t, 16> palette_rgb = {
@@ -89,6 +90,9 @@ struct RandomState {
     std::uint64_t state = 0x853c49e6748fea9bULL;  // the unseeded start sequence
 };
 
+// The PC timer's ticks, in which tones are timed.
+inline constexpr double ticks_a_second = 18.2;
+
 // What a window or a headless runner supplies. The services call these; game code never does.
 class Backend {
   public:
@@ -99,7 +103,8 @@ class Backend {
     virtual void idle() = 0;
     // A finished frame was copied onto the shown page (copy_page onto the visual page).
     virtual void frame_shown() = 0;
-    // Sound the speaker at this frequency for ticks / 18.2 seconds, returning when it has played.
+    // Sound the speaker at this frequency for ticks / ticks_a_second seconds, returning when it
+    // has played.
     virtual void tone(float frequency, float ticks) = 0;
     // Wait this long, ending early as soon as a key text is queued.
     virtual void sleep(double seconds) = 0;

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <numbers>
 #include <optional>
 #include <utility>
 
@@ -62,6 +64,14 @@ Box line(const View& view, Coord x1, Coord y1, Coord x2, Coord y2, Pixel colour)
 // Every pixel of the box, or only its four edges.
 Box fill_rect(const View& view, const Box& box, Pixel colour);
 Box outline_rect(const View& view, const Box& box, Pixel colour);
+
+inline constexpr double full_turn = 2 * std::numbers::pi;
+
+// An angle in radians brought into [0, 2 pi).
+inline double wrapped_angle(double t) {
+    t = std::fmod(t, full_turn);
+    return t < 0 ? t + full_turn : t;
+}
 
 // Angles in radians in [0, 2 pi], counter-clockwise from +x with y upwards, from start to end
 // (through 0 when start > end).

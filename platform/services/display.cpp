@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <optional>
 
 #include "platform/machine.h"
@@ -18,9 +17,9 @@ namespace korvane {
 namespace {
 
 using raster::Coord;
+using raster::full_turn;
 using raster::Pixel;
 
-constexpr double full_turn = 2 * std::numbers::pi;
 // A start or end of exactly this (2 pi as a float) stays as it is, so 0 to 2 pi is a full circle.
 constexpr float full_turn_float = static_cast<float>(full_turn);
 constexpr float circle_aspect = 4.0f / 3.0f * 350.0f / 640.0f;
@@ -135,14 +134,9 @@ raster::Box ordered_box(float x1, float y1, float x2, float y2) {
     return {std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d)};
 }
 
-double wrapped_angle(double t) {
-    t = std::fmod(t, full_turn);
-    return t < 0 ? t + full_turn : t;
-}
-
 double normalised_arc_end(float angle) {
     if (angle >= 0 && angle <= full_turn_float) return angle;
-    return wrapped_angle(angle);
+    return raster::wrapped_angle(angle);
 }
 
 // Ellipses whose centre or radii lie beyond the coordinate limit are not drawn.

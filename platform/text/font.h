@@ -4,12 +4,14 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/machine.h"
-
 namespace korvane {
 
+// A glyph fills a text cell: 8 pixels across, 14 rows down.
+inline constexpr int glyph_width = 8;
+inline constexpr int glyph_height = 14;
+
 // One byte a pixel row, top row first; the high bit is the leftmost pixel.
-using Glyph = std::array<std::uint8_t, cell_height>;
+using Glyph = std::array<std::uint8_t, glyph_height>;
 
 extern const std::array<Glyph, 256> font_cp437;
 

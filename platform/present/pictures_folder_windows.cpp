@@ -9,7 +9,7 @@
 
 #include <system_error>
 
-#include "platform/sdl/screenshot.h"
+#include "platform/present/screenshot.h"
 
 namespace korvane {
 

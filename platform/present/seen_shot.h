@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/present/sharp_scaler.h"
 
 namespace korvane {
 

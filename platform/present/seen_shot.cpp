@@ -1,5 +1,5 @@
 // Scaling the shown picture for a screenshot the way the window does, and writing it as a PNG.
-#include "platform/sdl/seen_shot.h"
+#include "platform/present/seen_shot.h"
 
 #include <png.h>
 

@@ -1,5 +1,5 @@
-// The window backend: the picture in an SDL window, the keyboard, the speaker through SDL audio,
-// the real clock, and the pacing that keeps the game playable on a fast machine.
+// The window a program opens: its settings and the call that opens it, which the SDL window and
+// the browser's page each answer with their backend.
 #pragma once
 
 #include <functional>
@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/present/sharp_scaler.h"
 #include "platform/script/controller.h"
 #include "platform/script/script.h"
 #include "platform/script/sound_log.h"
-#include "platform/sdl/sharp_scaler.h"
 
 namespace korvane {
 

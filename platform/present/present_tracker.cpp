@@ -1,6 +1,6 @@
 // Finding the changed rows of the shown picture by comparing it with the one presented last:
 // drawing on the hidden page, or drawing the same pixels again, then changes nothing on screen.
-#include "platform/sdl/present_tracker.h"
+#include "platform/present/present_tracker.h"
 
 #include <unistd.h>
 

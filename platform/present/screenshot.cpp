@@ -1,5 +1,5 @@
 // The name a screenshot starts from.
-#include "platform/sdl/screenshot.h"
+#include "platform/present/screenshot.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/sdl/screenshot.h"
+#include "platform/present/screenshot.h"
 
 namespace korvane {
 

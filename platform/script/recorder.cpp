@@ -1,5 +1,5 @@
 // The session recorder: inputs as key script lines, placed at the polls that saw them.
-#include "platform/recorder.h"
+#include "platform/script/recorder.h"
 
 #include <unistd.h>
 
