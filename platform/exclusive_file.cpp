@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -93,8 +94,9 @@ bool NewFile::finish(std::string& error) {
 
 std::optional<std::vector<NewFile>> create_new_files(const fs::path& stem,
                                                      std::span<const std::string_view> suffixes,
-                                                     std::string& error) {
-    for (int n = 1; n <= most_tries; ++n) {
+                                                     std::string& error, int* number) {
+    const int first = number != nullptr ? std::clamp(*number, 1, most_tries) : 1;
+    for (int n = first; n < first + most_tries; ++n) {
         bool free = true;
         for (std::string_view suffix : suffixes) free = free && !taken(candidate(stem, n, suffix));
         if (!free) continue;
@@ -111,11 +113,14 @@ std::optional<std::vector<NewFile>> create_new_files(const fs::path& stem,
             }
             files.emplace_back(descriptor, path);
         }
-        if (files.size() == suffixes.size()) return files;
+        if (files.size() == suffixes.size()) {
+            if (number != nullptr) *number = n;
+            return files;
+        }
     }
     error = "cannot create " +
-            candidate(stem, 1, suffixes.empty() ? "" : suffixes.front()).string() +
-            ": every name up to -" + std::to_string(most_tries) + " is taken";
+            candidate(stem, first, suffixes.empty() ? "" : suffixes.front()).string() +
+            ": every name up to -" + std::to_string(first + most_tries - 1) + " is taken";
     return std::nullopt;
 }
 

@@ -15,6 +15,7 @@ struct Options {
     std::string sound_log;  // empty: none
     std::string data;       // empty: look for the data files
     std::string record;     // empty: no recording
+    std::string shots;      // where a script's shots go; empty: the current folder
     int scale = 0;          // 0: the largest that fits the desktop
     bool fullscreen = false;
     bool square_pixels = false;
