@@ -2,9 +2,9 @@
 #include "platform/script/script.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -429,7 +429,11 @@ ScriptCommand ScriptCommand::naming(Kind kind, int line, std::size_t at, std::si
 }
 
 ScriptCommand ScriptCommand::clock_at(int line, double seconds) {
-    return counting(Kind::clock, line, std::bit_cast<std::int64_t>(seconds));
+    // Kept bit for bit: the replay's clock reads what the recorded one did.
+    std::int64_t bits = 0;
+    static_assert(sizeof bits == sizeof seconds);
+    std::memcpy(&bits, &seconds, sizeof bits);
+    return counting(Kind::clock, line, bits);
 }
 
 ScriptCommand ScriptCommand::date_of(int line, int year, int month, int day) {
@@ -445,7 +449,9 @@ KeyChord ScriptCommand::chord() const {
 }
 
 double ScriptCommand::seconds() const {
-    return std::bit_cast<double>(value_);
+    double seconds = 0;
+    std::memcpy(&seconds, &value_, sizeof seconds);
+    return seconds;
 }
 
 void ScriptRunner::start(ScriptHost& host) {
