@@ -250,18 +250,9 @@ void ScriptRecorder::stop(const std::string& why) {
     fd_ = -1;
 }
 
-std::string ScriptRecorder::first_line() const {
-    // A recording's first line is short; anything longer is not one.
-    std::string line(512, '\0');
-    const ssize_t got = ::pread(fd_, line.data(), line.size(), 0);
-    line.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    line.resize(std::min(line.find('\n'), line.size()));
-    return line;
-}
-
 void ScriptRecorder::data_file_opened(std::string_view name) {
     if (fd_ < 0 || !check_) return;
-    const std::string why = check_(name, first_line());
+    const std::string why = check_(name);
     if (why.empty()) return;
     // The quit goes in first: it ends the replay before the mission the recording does not hold.
     session_ends();

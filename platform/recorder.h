@@ -21,8 +21,8 @@ namespace korvane {
 class ScriptRecorder : public Recorder {
   public:
     // Whether the data file `opened` starts a mission in another world than the one the
-    // recording's first line (`first_line`) names: why, or "" when it does not.
-    using WorldCheck = std::function<std::string(std::string_view opened, std::string_view first_line)>;
+    // recording's first line names: why, or "" when it does not.
+    using WorldCheck = std::function<std::string(std::string_view opened)>;
 
     // Takes over the open file `fd` (closed at the end); `header` is the first line, a comment.
     // With a `check`, the recording ends (with quit) before a mission in another world, so that
@@ -59,7 +59,6 @@ class ScriptRecorder : public Recorder {
     void move_to(std::int64_t poll, std::string_view first_line);
     void write(std::string_view text);
     void stop(const std::string& why);
-    std::string first_line() const;
 
     int fd_;
     WorldCheck check_;

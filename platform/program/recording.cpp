@@ -129,10 +129,13 @@ std::unique_ptr<Recorder> start_recording(const std::filesystem::path& path,
     if (fd < 0) return nullptr;
     ScriptRecorder::WorldCheck check;
     // A mission starts with its first data file; the world it finds there must be the one the
-    // recording names, which the browser may have put in since the recording began.
+    // recording's first line names, which the browser may have rewritten since it began.
     if (!data_files.empty()) {
-        check = [data_files](std::string_view opened, std::string_view first_line) {
+        check = [data_files, path](std::string_view opened) {
             if (opened != data_files.front()) return std::string();
+            std::string first_line;
+            std::ifstream recording(path, std::ios::binary);
+            std::getline(recording, first_line);
             const std::optional<RecordingOrigin> made = read_recording_header(first_line);
             if (!made) return std::string();
             const std::uint64_t here = world_hash(machine().files.data_directory, data_files);
