@@ -466,10 +466,10 @@ void ScriptRunner::start(ScriptHost& host) {
 }
 
 void ScriptRunner::on_poll(ScriptHost& host) {
-    if (++polls_ > poll_limit) {
-        // Counts are bounded when read, but waits for frames run on until their stall limit.
+    if (++polls_ > poll_budget_) {
+        // The waits for polls are bounded when read; those for frames may each stall.
         std::fprintf(stderr, "script: still running after %lld polls, longer than any session\n",
-                     static_cast<long long>(poll_limit));
+                     static_cast<long long>(poll_budget_));
         end_program(3);
     }
     release_tapped();

@@ -22,9 +22,9 @@ struct KeyChord {
 };
 
 // The most a script may make the program wait in all, in keyboard polls: more than a day of a
-// window's polls (it rests half a millisecond at each empty one, so at most 2 000 a second), which
-// is as long as any recording of a real session can be.
-inline constexpr std::int64_t poll_limit = 200'000'000;
+// window's polls (it rests 440 us at each empty one, so at most about 2 300 a second, 196 million
+// a day), which is as long as any recording of a real session can be.
+inline constexpr std::int64_t poll_limit = 250'000'000;
 // The most shots one script may take: far more than any test or tool takes, and short of filling
 // a folder with files nobody asked for.
 inline constexpr int shot_limit = 10'000;
@@ -127,10 +127,14 @@ class ScriptHost {
 };
 
 inline constexpr std::int64_t stall_limit = 10'000'000;
+// The most polls a run plays a script for: its waits, and one wait for frames stalled after them.
+inline constexpr std::int64_t run_poll_limit = poll_limit + stall_limit;
 
 class ScriptRunner {
   public:
-    explicit ScriptRunner(Script script) : script_(std::move(script)) {}
+    // `poll_budget`: the polls the runner plays for before it stops the run (status 3).
+    explicit ScriptRunner(Script script, std::int64_t poll_budget = run_poll_limit)
+        : script_(std::move(script)), poll_budget_(poll_budget) {}
 
     // Before the program starts: the ROM bytes, and the clock and date the script begins with,
     // which the first screen may show before it ever polls the keyboard.
@@ -149,6 +153,7 @@ class ScriptRunner {
     void release_tapped();
 
     Script script_;
+    std::int64_t poll_budget_;
     std::size_t next_ = 0;
     std::int64_t polls_ = 0;
     bool finished_ = false;

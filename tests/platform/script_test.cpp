@@ -66,7 +66,7 @@ const GoodLine good_lines[] = {
     {"tap f12 # the last function key", Kind::tap, "f12"},
     {"polls 0", Kind::polls, "", 0, 0},
     {"polls 25", Kind::polls, "", 0, 25},
-    {"polls 200000000", Kind::polls, "", 0, poll_limit},
+    {"polls 250000000", Kind::polls, "", 0, poll_limit},
     {"frames 3\r", Kind::frames, "", 0, 3},
     {"clock 23:59:58", Kind::clock, "", 0, 0, 86398},
     {"clock 00:00:00", Kind::clock, "", 0, 0, 0},
@@ -186,11 +186,11 @@ const BadScript bad_scripts[] = {
     {"quit now", "script:1: unexpected 'now'"},
     // What a recording from a stranger may hold.
     {"polls 9223372036854775807",
-     "script:1: the script waits more than 200000000 polls in all, longer than any session"},
-    {"polls 100000000\npolls 100000001",
-     "script:2: the script waits more than 200000000 polls in all, longer than any session"},
-    {"frames 200000001",
-     "script:1: the script waits more than 200000000 polls in all, longer than any session"},
+     "script:1: the script waits more than 250000000 polls in all, longer than any session"},
+    {"polls 125000000\npolls 125000001",
+     "script:2: the script waits more than 250000000 polls in all, longer than any session"},
+    {"frames 250000001",
+     "script:1: the script waits more than 250000000 polls in all, longer than any session"},
     {"clock -1:00:00", "script:1: clock needs a time HH:MM:SS, not '-1:00:00'"},
     {"clock 00:-1:-1", "script:1: clock needs a time HH:MM:SS, not '00:-1:-1'"},
     {"clock +1:00:00", "script:1: clock needs a time HH:MM:SS, not '+1:00:00'"},
@@ -412,7 +412,7 @@ TEST_F(ScriptRun, PollsCountTheCallThatRunsThemAndFramesCountFramesShown) {
 
 TEST_F(ScriptRun, FrameWaitsNearTheTopOfTheCounterLastAsLongAsItCounts) {
     host.frames = std::numeric_limits<std::uint64_t>::max() - 1;
-    ScriptRunner frames = runner_for("frames 200000000\ntap b\n");
+    ScriptRunner frames = runner_for("frames 250000000\ntap b\n");
     for (int i = 0; i < 1000; ++i) EXPECT_EQ(poll(frames), "") << "poll " << i;
     host.frames = std::numeric_limits<std::uint64_t>::max();
     EXPECT_EQ(poll(frames), "b") << "the last frame the counter can count";
@@ -446,6 +446,21 @@ TEST_F(ScriptRun, AStalledFrameWaitEndsWithStatusThreeNamingTheLine) {
             while (true) runner.on_poll(host);
         },
         ::testing::ExitedWithCode(3), "script:3: still waiting for frames 1 after 10000000 polls");
+}
+
+// Frame waits that each end before their stall limit still cannot keep a run going for ever.
+TEST_F(ScriptRun, ARunPastItsPollBudgetEndsWithStatusThree) {
+    EXPECT_EXIT(
+        {
+            ParsedScript parsed = parse_script("frames 2\nframes 2\nframes 2\nframes 2\n");
+            ScriptRunner runner(std::move(parsed.script), 20);
+            for (int poll = 1; poll <= 21; ++poll) {
+                if (poll % 3 == 0) host.frames += 1;
+                runner.on_poll(host);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(3), "script: still running after 20 polls");
 }
 
 TEST_F(ScriptRun, AFrameWaitMetJustBeforeTheLimitGoesOn) {
