@@ -25,11 +25,11 @@ using namespace korvane;
 
 namespace {
 
-constexpr int run_frame_limit = 400;
-constexpr int run_poll_limit = 4000;
+constexpr int fuzz_frame_limit = 400;
+constexpr int fuzz_poll_limit = 4000;
 // Scripts with more shots are only read: each shot is a picture encoded, and the reader's own
 // limit is what those inputs are for.
-constexpr int run_shot_limit = 64;
+constexpr int fuzz_shot_limit = 64;
 
 // What a script may hold beyond four bytes for each byte of its text.
 constexpr std::size_t held_base = 4096;
@@ -52,13 +52,13 @@ class ScriptFuzzBackend : public HeadlessBackend {
   public:
     explicit ScriptFuzzBackend(Script script) : HeadlessBackend(std::move(script), nullptr) {}
     void poll_events() override {
-        if (++polls_ > run_poll_limit) throw fuzzing::RunEnded{};
+        if (++polls_ > fuzz_poll_limit) throw fuzzing::RunEnded{};
         HeadlessBackend::poll_events();
     }
     void frame_shown() override {
         fuzzing::check_colours(machine().display);
         HeadlessBackend::frame_shown();
-        if (++frames_ > run_frame_limit) throw fuzzing::RunEnded{};
+        if (++frames_ > fuzz_frame_limit) throw fuzzing::RunEnded{};
     }
     void hold_failure() override { throw fuzzing::RunEnded{.failed = true}; }
     void shut_down() override { throw fuzzing::RunEnded{}; }
@@ -133,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_header(text);
     ParsedScript parsed = parse_script(text);
     const int shots = check_parsed(parsed, size);
-    if (!parsed.error.empty() || shots > run_shot_limit) return 0;
-    fuzzing::reset_machine({}, run_frame_limit, run_poll_limit);
+    if (!parsed.error.empty() || shots > fuzz_shot_limit) return 0;
+    fuzzing::reset_machine({}, fuzz_frame_limit, fuzz_poll_limit);
     machine().files.data_directory = KORVANE_SHIPPED_DATA;
     parsed.script.shot_folder = shot_folder();
     auto backend = std::make_unique<ScriptFuzzBackend>(std::move(parsed.script));
