@@ -275,6 +275,8 @@ void for_each_command_line(std::string_view text, Take take) {
     }
 }
 
+constexpr std::size_t longest_shot_name = 200;
+
 bool is_control_byte(char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
 }
@@ -373,6 +375,10 @@ std::string shot_name_fault(std::string_view name) {
         if (is_control_byte(c)) return "a shot's name may not hold control bytes";
     }
     if (is_device_name(name)) return "the name of a device";
+    // Systems take names of 255 bytes; this leaves room for the number a taken name gets.
+    if (name.size() > longest_shot_name) {
+        return "a shot's name is at most " + std::to_string(longest_shot_name) + " bytes";
+    }
     return {};
 }
 

@@ -114,7 +114,7 @@ std::optional<KeyChord> parse_chord(std::string_view text);
 // folder the shots go to, so that a script from elsewhere creates nothing anywhere else. No folder
 // part (no '/', '\\' or ':', on any system, so a script plays the same everywhere), no leading dot
 // (no hidden files such as .profile), no control bytes, and none of the device names Windows
-// keeps (con, nul, com1, ...).
+// keeps (con, nul, com1, ...), and at most 200 bytes.
 std::string shot_name_fault(std::string_view name);
 
 // What a script needs from the backend it drives.

@@ -244,6 +244,13 @@ TEST(ScriptParse, AByteOrderMarkAtTheTopIsSkipped) {
         << "only at the top";
 }
 
+TEST(ScriptParse, AShotsNameIsAtMostTwoHundredBytes) {
+    const std::string longest = std::string(196, 'a') + ".png";
+    EXPECT_EQ(parse_script("shot " + longest).error, "");
+    EXPECT_EQ(parse_script("shot a" + longest).error,
+              "script:1: bad shot name 'a" + longest + "': a shot's name is at most 200 bytes");
+}
+
 TEST(ScriptParse, AtMostTenThousandShots) {
     std::string text;
     for (int i = 0; i < shot_limit; ++i) text += "shot a.png\n";
