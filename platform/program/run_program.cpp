@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,6 +18,7 @@
 #include "platform/program/options.h"
 #include "platform/program/recording.h"
 #include "platform/program/script_file.h"
+#include "platform/program/settings.h"
 #include "platform/script/script.h"
 #include "platform/script/sound_log.h"
 #include "platform/sdl/sdl_backend.h"
@@ -71,19 +73,94 @@ std::unique_ptr<SoundLog> open_sound_log(const ProgramInfo& info, const std::str
     return log;
 }
 
+void say(const ProgramInfo& info, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", std::string(info.name).c_str(), message.c_str());
+}
+
+// Where the run's settings come from and go back to, and what they were at its start.
+struct Remembered {
+    std::filesystem::path path;
+    SettingsRead read;
+    Options started;
+};
+
+// The settings file to use: the one asked for, or (for a window) the usual one; none with
+// --no-settings, and none for a headless run that did not ask, so tests never touch it.
+std::optional<std::filesystem::path> settings_file(const Options& options) {
+    if (options.no_settings) return std::nullopt;
+    if (!options.settings.empty()) return std::filesystem::path(options.settings);
+    if (options.headless) return std::nullopt;
+#ifdef __EMSCRIPTEN__
+    // The page keeps its own settings, in the browser's storage.
+    return std::nullopt;
+#else
+    return settings_path(settings_place_from_environment());
+#endif
+}
+
+// The settings file's settings under the command line's options. A size asked for by scale on
+// the command line is not then overridden by a size the file remembers.
+std::shared_ptr<Remembered> read_remembered(const ProgramInfo& info,
+                                            std::span<const char* const> arguments,
+                                            ParsedOptions& parsed) {
+    const std::optional<std::filesystem::path> path = settings_file(parsed.options);
+    if (!path) return nullptr;
+    auto remembered = std::make_shared<Remembered>();
+    remembered->path = *path;
+    Options from_file;
+    remembered->read = read_settings(*path, from_file);
+    for (const std::string& problem : remembered->read.problems) {
+        say(info, escape_control_bytes(path->string()) + ": " + problem);
+    }
+    parsed = parse_options(arguments, info, from_file);
+    const auto given = [&](std::string_view name) {
+        return std::find(parsed.given.begin(), parsed.given.end(), name) != parsed.given.end();
+    };
+    if (given("--scale") && !given("--size")) parsed.options.size.clear();
+    remembered->started = parsed.options;
+    return remembered;
+}
+
+// What the player changed in the window goes into the settings file, the rest of it as it was.
+void remember(const ProgramInfo& info, const Remembered& remembered, const WindowChoices& choices) {
+    Options now = remembered.started;
+    now.fullscreen = choices.fullscreen;
+    now.volume = choices.volume;
+    now.mute = choices.mute;
+    if (choices.width > 0) {
+        now.size = std::to_string(choices.width) + "x" + std::to_string(choices.height);
+    }
+    const auto changes = changed_settings(remembered.started, now);
+    if (changes.empty()) return;
+    const std::string shown = escape_control_bytes(remembered.path.string());
+    if (!remembered.read.may_write) {
+        say(info, "settings not saved: " + shown + " could not be read, so it is left as it is");
+        return;
+    }
+    std::string error;
+    if (!write_settings(remembered.path, settings_with(remembered.read.text, changes), error)) {
+        say(info, "settings not saved: " + escape_control_bytes(error));
+    }
+}
+
 std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& options,
                                       std::optional<Script> script,
-                                      std::unique_ptr<SoundLog> sound_log) {
+                                      std::unique_ptr<SoundLog> sound_log,
+                                      std::shared_ptr<const Remembered> remembered) {
     if (options.headless) {
         auto backend = std::make_unique<HeadlessBackend>(std::move(script).value_or(Script{}),
                                                          std::move(sound_log));
         backend->start();
         return backend;
     }
-    const WindowSettings settings{
+    int width = 0, height = 0;
+    if (!options.size.empty()) parse_window_size(options.size, width, height);
+    WindowSettings settings{
         .title = std::string(info.window_title),
         .program_name = std::string(info.name),
         .scale = options.scale,
+        .width = width,
+        .height = height,
         .fullscreen = options.fullscreen,
         .square_pixels = options.square_pixels,
         .fps = options.fps,
@@ -93,7 +170,13 @@ std::unique_ptr<Backend> make_backend(const ProgramInfo& info, const Options& op
         .volume = options.volume,
         .mute = options.mute,
         .raw_screenshots = options.raw_screenshots,
+        .at_end = {},
     };
+    if (remembered) {
+        settings.at_end = [info, remembered](const WindowChoices& choices) {
+            remember(info, *remembered, choices);
+        };
+    }
     std::string error;
     auto backend = open_window(settings, std::move(script), std::move(sound_log), error);
     if (!backend) {
@@ -140,17 +223,19 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
     m.program_name = info.name;
     const std::span<const char* const> arguments(const_cast<const char* const*>(argv),
                                                  static_cast<std::size_t>(std::max(argc, 1)));
-    const ParsedOptions parsed = parse_options(arguments.subspan(1), info);
+    ParsedOptions parsed = parse_options(arguments.subspan(1), info);
     if (!parsed.error.empty()) refuse(info, parsed.error);
-    const Options& options = parsed.options;
-    if (options.help) {
+    if (parsed.options.help) {
         std::fputs(help_text(info).c_str(), stdout);
         return 0;
     }
-    if (options.version) {
+    if (parsed.options.version) {
         std::printf("%s %s\n", std::string(info.name).c_str(), KORVANE_VERSION);
         return 0;
     }
+    const std::shared_ptr<const Remembered> remembered =
+        read_remembered(info, arguments.subspan(1), parsed);
+    const Options& options = parsed.options;
     check_data_folder(info, options.data);
     std::string script_first_line;
     std::optional<Script> script = load_script(info, options.script, options.shots, script_first_line);
@@ -164,7 +249,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
             find_data_directory(info.data_files, data_search_from_environment());
     }
     refuse_a_foreign_recording(info, options, script_first_line);
-    m.backend = make_backend(info, options, std::move(script), std::move(sound_log));
+    m.backend = make_backend(info, options, std::move(script), std::move(sound_log), remembered);
     start_recording_if_asked(info, options);
     body();
     end_program(0);

@@ -2,6 +2,7 @@
 // the real clock, and the pacing that keeps the game playable on a fast machine.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,10 +14,24 @@
 
 namespace korvane {
 
+// The smallest the window may be made: half the width, half the page's height.
+inline constexpr int min_window_width = 320, min_window_height = 175;
+
+// What the player left the window at, as the program remembers it for the next run.
+struct WindowChoices {
+    // The window's size out of full screen, in the desktop's units, once the player (or the
+    // window manager) has changed it; 0 while it is the size it opened at.
+    int width = 0, height = 0;
+    bool fullscreen = false;
+    int volume = 100;
+    bool mute = false;
+};
+
 struct WindowSettings {
     std::string title;
     std::string program_name;  // names the screenshots
     int scale = 0;             // 0: the largest whole multiple that fits the desktop
+    int width = 0, height = 0;  // a size of the window's own in place of the scale; 0: none
     bool fullscreen = false;
     bool square_pixels = false;
     int fps = 30;  // 0: unpaced
@@ -24,6 +39,8 @@ struct WindowSettings {
     int volume = 100;  // 0-100 of the speaker's usual level
     bool mute = false;
     bool raw_screenshots = false;  // Alt+S saves the 640x350 page rather than what is seen
+    // Told as the window closes, however the program ends, what the player left it at.
+    std::function<void(const WindowChoices&)> at_end;
 };
 
 // Opens the window (the sound follows at the first tone, when there is a device); on failure

@@ -43,6 +43,10 @@ class DeviceLock {
     SDL_AudioDeviceID device_;
 };
 
+float level_of(int volume) {
+    return full_level * static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
+}
+
 }  // namespace
 
 double speaker_frequency(double requested) {
@@ -73,10 +77,17 @@ bool Speaker::open(int volume, std::string& error) {
     rate_ = have.freq;
     buffer_ = have.samples;
     ramp_ = std::max<std::int64_t>(1, std::llround(ramp_seconds * rate_));
-    level_ = full_level * static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
+    level_ = level_of(volume);
+    target_level_ = level_;
     last_fill_ = Clock::now();
     SDL_PauseAudioDevice(device_, 0);
     return true;
+}
+
+void Speaker::set_volume(int volume) {
+    if (device_ == 0) return;
+    const DeviceLock lock(device_);
+    target_level_ = level_of(volume);
 }
 
 void Speaker::close() {
@@ -168,7 +179,9 @@ float Speaker::sample_of(const Tone& tone, std::int64_t n, bool followed) {
 
 void Speaker::fill_samples(float* out, int count) {
     last_fill_ = Clock::now();
+    const float glide = full_level / static_cast<float>(ramp_);
     for (int i = 0; i < count; ++i) {
+        level_ += std::clamp(target_level_ - level_, -glide, glide);
         const std::int64_t n = handed_over_ + i;
         while (!tones_.empty() && tones_.front().end <= n) tones_.pop_front();
         if (tones_.empty() || tones_.front().start > n) {

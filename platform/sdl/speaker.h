@@ -28,6 +28,9 @@ class Speaker {
     // False (and no sound, but the same timing) when there is no audio device. `volume` is
     // 0-100, 100 the speaker's usual level.
     bool open(int volume, std::string& error);
+    // A new volume, 0-100, for what plays from now on: the level glides there over a ramp's
+    // length, so a change in the middle of a tone does not click.
+    void set_volume(int volume);
     // Plays out what is queued, ramped to silence soon, then closes the device.
     void close();
     bool is_open() const { return device_ != 0; }
@@ -58,6 +61,7 @@ class Speaker {
     int rate_ = 48000;
     int buffer_ = 256;
     float level_ = 0.2f;
+    float target_level_ = 0.2f;  // where set_volume sends level_, under the device lock
     std::int64_t ramp_ = 72;
     // Shared with the audio thread, under the device lock.
     std::deque<Tone> tones_;

@@ -1,5 +1,5 @@
 // The page's side of the browser backend: the canvas and its size, the keys caught for the game,
-// the waits that give the browser its turn, the speaker in WebAudio, full screen, the
+// the waits that give the browser its turn, the speaker in WebAudio and its volume, full screen, the
 // "Load a world" button, and the screenshots and recordings offered as downloads. The program's calls come through library.js.
 'use strict';
 
@@ -139,12 +139,92 @@ var korvanePage = (function() {
       oscillator.type = 'square';
       oscillator.frequency.value = heard;
       gain.gain.value = 0.12;
-      oscillator.connect(gain).connect(audio.destination);
+      oscillator.connect(gain).connect(volumeOutput(audio));
       oscillator.start(start / rate);
       oscillator.stop((start + length) / rate);
     }
     return performance.now() + ((start + length) / rate - audio.currentTime) * 1000;
   };
+
+  // ---- Volume ---------------------------------------------------------------------------------
+  // The player's volume and mute, kept in the page's own storage between visits, as the window
+  // keeps them in its settings file: every tone passes through one gain at that level, after
+  // the tone's own level.
+  var volumeStore = 'korvane.volume';
+  var volumeStep = 10;
+  page.volume = loadVolume();
+  var volumeNode = null;
+
+  function loadVolume() {
+    var kept = null;
+    try {
+      kept = JSON.parse(window.localStorage.getItem(volumeStore));
+    } catch (e) {
+      kept = null;  // no storage, or something else under the name: the defaults
+    }
+    var level = kept && Number.isInteger(kept.level) && kept.level >= 0 && kept.level <= 100 ? kept.level : 100;
+    return {level: level, muted: !!(kept && kept.muted === true)};
+  }
+
+  function volumeOutput(audio) {
+    if (!volumeNode || volumeNode.context !== audio) {
+      volumeNode = audio.createGain();
+      volumeNode.gain.value = page.volume.muted ? 0 : page.volume.level / 100;
+      volumeNode.connect(audio.destination);
+    }
+    return volumeNode;
+  }
+
+  // A change glides over a few milliseconds, so that a tone sounding through it does not click.
+  page.setVolume = function(level, muted) {
+    page.volume = {level: Math.max(0, Math.min(100, Math.round(level))), muted: !!muted};
+    try {
+      window.localStorage.setItem(volumeStore, JSON.stringify(page.volume));
+    } catch (e) {
+      // A page without storage still sets the volume for this visit.
+    }
+    if (volumeNode) {
+      var gain = page.volume.muted ? 0 : page.volume.level / 100;
+      volumeNode.gain.setTargetAtTime(gain, volumeNode.context.currentTime, 0.005);
+    }
+    showVolume();
+    status.textContent = page.volume.muted ? 'Sound off.' : 'Volume ' + page.volume.level + '%.';
+  };
+
+  var volumeSlider = document.getElementById('volume');
+  var muteButton = document.getElementById('mute');
+  function showVolume() {
+    if (volumeSlider) volumeSlider.value = page.volume.level;
+    if (muteButton) {
+      muteButton.setAttribute('aria-pressed', page.volume.muted ? 'true' : 'false');
+      muteButton.textContent = page.volume.muted ? 'Sound on' : 'Mute';
+    }
+  }
+  showVolume();
+  if (volumeSlider) {
+    volumeSlider.addEventListener('input', function() {
+      page.setVolume(Number(volumeSlider.value), false);
+    });
+    volumeSlider.addEventListener('change', function() { canvas.focus(); });
+  }
+  if (muteButton) {
+    muteButton.addEventListener('click', function() {
+      page.setVolume(page.volume.level, !page.volume.muted);
+      canvas.focus();
+    });
+  }
+
+  // Alt+minus and Alt+plus (or the keypad's) turn the volume down and up, and end a mute;
+  // Alt+M mutes: the game reads no Alt key but Alt+F10, so it never sees these.
+  function volumeKey(event) {
+    if (!event.altKey || event.ctrlKey || event.metaKey) return false;
+    var step = {Minus: -volumeStep, NumpadSubtract: -volumeStep, Equal: volumeStep, NumpadAdd: volumeStep}[event.code];
+    if (step === undefined && event.code !== 'KeyM') return false;
+    event.preventDefault();
+    if (step !== undefined) page.setVolume(page.volume.level + step, false);
+    else if (!event.repeat) page.setVolume(page.volume.level, !page.volume.muted);
+    return true;
+  }
 
   // ---- Keys -----------------------------------------------------------------------------------
   // The browser keeps its own shortcuts with Ctrl or the system key, and F5, F11 and F12; every
@@ -172,6 +252,7 @@ var korvanePage = (function() {
       if (!event.repeat) toggleFullscreen();
       return;
     }
+    if (volumeKey(event)) return;
     if (forBrowser(event)) return;
     event.preventDefault();
     // Alt+S is the page's screenshot, as in the window; the game never sees it.

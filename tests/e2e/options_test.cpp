@@ -25,9 +25,9 @@ const char* const programs[] = {"kestrum", "logo"};
 std::string usage_tail(const std::string& program) {
     return std::string(" [--headless] [--script FILE] [--sound-log FILE]") +
            (program == "kestrum" ? " [--data DIR]" : "") +
-           " [--record FILE] [--shots DIR] [--scale N] [--fullscreen] [--square-pixels] [--fps N]"
-           " [--scaling MODE] [--volume N] [--mute] [--raw-screenshots] [-h|--help]"
-           " [-V|--version]\n";
+           " [--record FILE] [--shots DIR] [--scale N] [--size WxH] [--fullscreen] [--square-pixels] [--fps N]"
+           " [--scaling MODE] [--volume N] [--mute] [--raw-screenshots] [--settings FILE]"
+           " [--no-settings] [-h|--help] [-V|--version]\n";
 }
 
 TEST(Options, VersionNamesTheProgramAndTheProjectVersion) {
@@ -53,7 +53,8 @@ TEST(Options, HelpShowsTheSummaryUsageAndEveryOption) {
                  {"--headless", "--script FILE", "--sound-log FILE", "--record FILE", "--shots DIR",
                   "--scale N",
                   "--fullscreen", "--square-pixels", "--fps N", "--scaling MODE", "--volume N",
-                  "--mute", "--raw-screenshots", "-h, --help", "-V, --version"}) {
+                  "--mute", "--raw-screenshots", "--size WxH", "--settings FILE", "--no-settings",
+                  "-h, --help", "-V, --version"}) {
                 EXPECT_NE(run.out.find("\n  " + std::string(shown) + " "), std::string::npos)
                     << shown;
             }
@@ -93,6 +94,14 @@ const BadCommandLine bad_command_lines[] = {
     {"--volume 101", "bad value '101' for --volume (0 to 100)"},
     {"--volume -1", "bad value '-1' for --volume (0 to 100)"},
     {"--mute=yes", "--mute takes no value"},
+    {"--size 319x480", "bad value '319x480' for --size (WIDTHxHEIGHT, 320x175 to 10240x7680)"},
+    {"--size=640x174", "bad value '640x174' for --size (WIDTHxHEIGHT, 320x175 to 10240x7680)"},
+    {"--size 10241x480", "bad value '10241x480' for --size (WIDTHxHEIGHT, 320x175 to 10240x7680)"},
+    {"--size 640X480", "bad value '640X480' for --size (WIDTHxHEIGHT, 320x175 to 10240x7680)"},
+    {"--size 640x", "bad value '640x' for --size (WIDTHxHEIGHT, 320x175 to 10240x7680)"},
+    {"--size", "--size needs a value WxH"},
+    {"--settings=", "--settings needs a non-empty value"},
+    {"--no-settings=yes", "--no-settings takes no value"},
     {"--script", "--script needs a value FILE"},
     {"--script=", "--script needs a non-empty value"},
     {"--headless --script /no/such/script.txt", "/no/such/script.txt: No such file or directory"},
