@@ -91,8 +91,12 @@ void check_header(std::string_view text) {
     const std::string_view first_line = text.substr(0, text.find('\n'));
     const RecordingOrigin here{"kestrum", "1.0.0", 30, 0x4fe8456651683189ULL};
     const std::string refusal = replay_refusal("fuzz.txt", first_line, here);
-    if (!is_recording(first_line) && !refusal.empty()) broken("a plain script refused as a recording");
-    if (holds_control_bytes(escape_control_bytes(refusal))) broken("a refusal shows a control byte");
+    if (!is_recording(first_line) && !refusal.empty()) {
+        broken("a plain script refused as a recording");
+    }
+    if (holds_control_bytes(escape_control_bytes(refusal))) {
+        broken("a refusal shows a control byte");
+    }
 }
 
 // The shots the script takes.
@@ -109,7 +113,9 @@ int check_parsed(const ParsedScript& parsed, std::size_t size) {
         if (command.kind == ScriptCommand::Kind::polls) polls += command.count();
         if (command.kind == ScriptCommand::Kind::shot) {
             ++shots;
-            if (!shot_name_fault(parsed.script.text(command)).empty()) broken("a bad shot name taken");
+            if (!shot_name_fault(parsed.script.text(command)).empty()) {
+                broken("a bad shot name taken");
+            }
         }
     }
     if (polls > korvane::poll_limit) broken("a script waits past the poll limit");
@@ -120,7 +126,9 @@ int check_parsed(const ParsedScript& parsed, std::size_t size) {
 // Every shot is a plain file right in the shot folder; the folder is emptied for the next input.
 void check_and_empty_shots() {
     for (const auto& entry : std::filesystem::directory_iterator(shot_folder())) {
-        if (!entry.is_regular_file() || entry.is_symlink()) broken("a shot that is not a plain file");
+        if (!entry.is_regular_file() || entry.is_symlink()) {
+            broken("a shot that is not a plain file");
+        }
         std::filesystem::remove(entry.path());
     }
 }
@@ -128,8 +136,8 @@ void check_and_empty_shots() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text = without_byte_order_mark(
-        std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view text =
+        without_byte_order_mark(std::string_view(reinterpret_cast<const char*>(data), size));
     check_header(text);
     ParsedScript parsed = parse_script(text);
     const int shots = check_parsed(parsed, size);

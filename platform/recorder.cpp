@@ -233,7 +233,8 @@ void ScriptRecorder::write(std::string_view text) {
         const int error = errno;
         cut_short_ = true;
         if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
-            std::fprintf(stderr, "%s: cannot cut the recording %s back to its last whole line: %s\n",
+            std::fprintf(stderr,
+                         "%s: cannot cut the recording %s back to its last whole line: %s\n",
                          machine().program_name.c_str(), name_.c_str(), std::strerror(errno));
         }
         stop(std::strerror(error));

@@ -43,9 +43,9 @@ struct Home {
     }
     RunResult run(const std::string& script, const std::string& args = "") const {
         std::ofstream(test_folder() / "hostile.txt", std::ios::binary) << script;
-        return run_command("cd " + quoted(replay) + " && " + quoted(fs::path(build_path("kestrum"))) +
-                           " --headless --script " + quoted(test_folder() / "hostile.txt") + " " +
-                           args);
+        return run_command("cd " + quoted(replay) + " && " +
+                           quoted(fs::path(build_path("kestrum"))) + " --headless --script " +
+                           quoted(test_folder() / "hostile.txt") + " " + args);
     }
 };
 
@@ -74,21 +74,18 @@ const std::string outside = "a shot is a file name without a folder; --shots DIR
 
 std::vector<HostileCase> hostile_cases(const fs::path& home) {
     return {
-        {"a dotfile beside the replay's folder",
-         menu + "shot ../.gitconfig\n",
+        {"a dotfile beside the replay's folder", menu + "shot ../.gitconfig\n",
          "script:3: bad shot name '../.gitconfig': " + outside + "\n"},
         {"a good shot before the bad one is not taken either",
          menu + "shot fine.png\nshot ../.ssh/config\n",
          "script:4: bad shot name '../.ssh/config': " + outside + "\n"},
-        {"an absolute path",
-         menu + "shot " + (home / "made.png").string() + "\n",
+        {"an absolute path", menu + "shot " + (home / "made.png").string() + "\n",
          "script:3: bad shot name '" + (home / "made.png").string() + "': " + outside + "\n"},
         {"a folder below", menu + "shot sub/x.png\n",
          "script:3: bad shot name 'sub/x.png': " + outside + "\n"},
         {"a hidden file here", menu + "shot .hidden.png\n",
          "script:3: bad shot name '.hidden.png': a shot's name may not start with a dot\n"},
-        {"a terminal's clipboard in a shot name",
-         menu + "shot x\x1b]52;c;aGVsbG8=\x07.png\n",
+        {"a terminal's clipboard in a shot name", menu + "shot x\x1b]52;c;aGVsbG8=\x07.png\n",
          "script:3: bad shot name 'x\\x1b]52;c;aGVsbG8=\\x07.png': a shot's name may not hold "
          "control bytes\n"},
         {"a line rewritten by an unknown command", "\r\x1b[2Kquit\n",
@@ -150,9 +147,9 @@ TEST(HostileScripts, ARecordingWithAByteOrderMarkReplaysTheSame) {
               0);
     std::ofstream(test_folder() / "marked.txt", std::ios::binary)
         << "\xEF\xBB\xBF" << read_text_file(made / "rec.txt");
-    const RunResult run = run_command("cd " + quoted(home.replay) + " && " + kestrum + data +
-                                      " --headless --script " +
-                                      quoted(test_folder() / "marked.txt"));
+    const RunResult run =
+        run_command("cd " + quoted(home.replay) + " && " + kestrum + data +
+                    " --headless --script " + quoted(test_folder() / "marked.txt"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(load_png(home.replay / "m.png").rgb == load_png(made / "m.png").rgb);
 }
@@ -188,13 +185,14 @@ TEST(HostileScripts, ARecordingCutByAFullDiskEndsAtAWholeLineAndReplays) {
     fs::create_directories(disk);
     fs::remove(kept);
     // Each x on the menu is a press, a release and their waits in the recording: some 90 KB.
-    std::ofstream(test_folder() / "keys.txt") << menu << repeated("tap x\npolls 1\n", 3000)
-                                              << "tap e\npolls 5\ntap space\npolls 400\n";
-    const RunResult run = run_command(
-        "unshare -rm sh -c \"mount -t tmpfs -o size=16k tmpfs '" + disk.string() + "' && '" +
-        KORVANE_BUILD_DIR "/kestrum' --headless --script '" + (test_folder() / "keys.txt").string() +
-        "' --record '" + (disk / "rec.txt").string() + "'; status=\\$?; cp '" +
-        (disk / "rec.txt").string() + "' '" + kept.string() + "'; exit \\$status\"");
+    std::ofstream(test_folder() / "keys.txt")
+        << menu << repeated("tap x\npolls 1\n", 3000) << "tap e\npolls 5\ntap space\npolls 400\n";
+    const RunResult run =
+        run_command("unshare -rm sh -c \"mount -t tmpfs -o size=16k tmpfs '" + disk.string() +
+                    "' && '" + KORVANE_BUILD_DIR "/kestrum' --headless --script '" +
+                    (test_folder() / "keys.txt").string() + "' --record '" +
+                    (disk / "rec.txt").string() + "'; status=\\$?; cp '" +
+                    (disk / "rec.txt").string() + "' '" + kept.string() + "'; exit \\$status\"");
     EXPECT_EQ(run.status, 4) << run.err;
     EXPECT_EQ(run.err, "kestrum: the recording " + (disk / "rec.txt").string() +
                            " stops here: No space left on device\n")
@@ -204,9 +202,9 @@ TEST(HostileScripts, ARecordingCutByAFullDiskEndsAtAWholeLineAndReplays) {
     EXPECT_LE(recording.size(), 16u * 1024);
     EXPECT_TRUE(recording.ends_with('\n')) << "a whole line last";
     const Home home;
-    const RunResult replay = run_command("cd " + quoted(home.replay) + " && " +
-                                         quoted(fs::path(build_path("kestrum"))) +
-                                         " --headless --script " + quoted(kept));
+    const RunResult replay =
+        run_command("cd " + quoted(home.replay) + " && " + quoted(fs::path(build_path("kestrum"))) +
+                    " --headless --script " + quoted(kept));
     EXPECT_EQ(replay.status, 0) << replay.err;
 }
 

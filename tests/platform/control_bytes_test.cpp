@@ -23,15 +23,15 @@ const EscapeCase escape_cases[] = {
     {"a backslash, so that nothing passes for an escape", "\\x1b", "\\\\x1b"},
     {"letters of two, three and four bytes", "caf\xc3\xa9 \xe2\x86\x91 \xf0\x9f\x9a\xa2",
      "caf\xc3\xa9 \xe2\x86\x91 \xf0\x9f\x9a\xa2"},
-    {"a C1 control as a raw byte", "\x9b" "31m", "\\x9b31m"},
-    {"a C1 control in UTF-8", "\xc2\x9b" "31m", "\\xc2\\x9b31m"},
+    {"a C1 control as a raw byte", std::string{'\x9b'} + "31m", "\\x9b31m"},
+    {"a C1 control in UTF-8", std::string{'\xc2', '\x9b'} + "31m", "\\xc2\\x9b31m"},
     {"the first character past the C1 controls", "\xc2\xa0", "\xc2\xa0"},
     {"an overlong form", "\xc0\xaf", "\\xc0\\xaf"},
     {"an overlong three-byte form", "\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
     {"a surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
     {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
     {"a sequence cut short at the end", "a\xe2\x86", "a\\xe2\\x86"},
-    {"a lead byte before a plain one", "\xc3" "a", "\\xc3a"},
+    {"a lead byte before a plain one", std::string{'\xc3', 'a'}, "\\xc3a"},
 };
 
 TEST(ControlBytes, AreWrittenOutAndEverythingElseStays) {
