@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/drawing_backend.h"
+#include "platform/headless/drawing_backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 

@@ -16,10 +16,10 @@
 #include "mission/setup.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/sdl/palette_conversion.h"
-#include "platform/sdl/present_tracker.h"
-#include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/present/palette_conversion.h"
+#include "platform/present/present_tracker.h"
+#include "platform/present/sharp_scaler.h"
+#include "platform/present/window.h"
 
 namespace korvane::bench {
 
@@ -49,18 +49,14 @@ const Page& sample_page() {
     return page;
 }
 
-PaletteConversion opaque_palette(ConversionWay way) {
+PaletteConversion opaque_palette() {
     std::array<std::uint32_t, 16> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000u | palette_rgb[i];
-    return PaletteConversion(colours, way);
+    return PaletteConversion(colours);
 }
 
-void page_conversion(benchmark::State& state, ConversionWay way) {
-    const PaletteConversion palette = opaque_palette(way);
-    if (palette.way() != way) {
-        state.SkipWithError("this processor cannot run this way");
-        return;
-    }
+void page_conversion(benchmark::State& state) {
+    const PaletteConversion palette = opaque_palette();
     std::vector<std::uint32_t> out(page_width * page_height);
     const Page& page = sample_page();
     for (auto _ : state) {
@@ -81,10 +77,7 @@ void frame_copy(benchmark::State& state, OutputSize size) {
     }
 }
 
-BENCHMARK_CAPTURE(page_conversion, wide_shuffle, ConversionWay::wide_shuffle)
-    ->Name("palette/window_wide_shuffle");
-BENCHMARK_CAPTURE(page_conversion, shuffle, ConversionWay::shuffle)->Name("palette/window_shuffle");
-BENCHMARK_CAPTURE(page_conversion, table, ConversionWay::table)->Name("palette/window_table");
+BENCHMARK(page_conversion)->Name("palette/window_table");
 BENCHMARK_CAPTURE(frame_copy, one_to_one, one_to_one)->Name("palette/memcpy");
 
 // The window's pixels as a shared image holds them, starting on a page boundary: a buffer 16

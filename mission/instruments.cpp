@@ -13,17 +13,15 @@ namespace {
 constexpr float radar_x = 50;
 constexpr float radar_y = 40;
 
-// The radar's rim point of a bearing: 90 up, 0 left, 180 right.
 void draw_radar_line(float bearing, const MissionState& s, int colour) {
-    const float b = bearing * s.deg_to_rad;
-    draw_line(radar_x, radar_y, radar_x - 45 * std::cos(b), radar_y - 33 * std::sin(b), colour);
+    const RadarPoint rim = radar_rim(bearing, s);
+    draw_line(radar_x, radar_y, rim.x, rim.y, colour);
 }
 
 void draw_unit_blip(const Unit& unit, const MissionState& s) {
     if (unit.vehicle == 0) return;
-    const float a = unit.angle * s.deg_to_rad;
-    draw_circle(radar_x + std::cos(a) * unit.range / 20,
-                radar_y + std::sin(a) * unit.range * 3 / 80, 1, 12);
+    const RadarPoint blip = unit_blip(unit, s);
+    draw_circle(blip.x, blip.y, 1, 12);
 }
 
 // Posts have no distance of their own: they stand at unit C's range.
@@ -44,6 +42,32 @@ void lock_on(const Unit& unit, MissionState& s) {
 
 bool under_aim(float x, float y, const MissionState& s) {
     return x + 15 > s.aim_x && x - 15 < s.aim_x && y + 15 > s.aim_y && y - 15 < s.aim_y;
+}
+
+RadarPoint unit_blip(const Unit& unit, const MissionState& s) {
+    const float a = unit.angle * s.deg_to_rad;
+    return {radar_x + std::cos(a) * unit.range / 20, radar_y + std::sin(a) * unit.range * 3 / 80};
+}
+
+RadarPoint radar_rim(float bearing, const MissionState& s) {
+    const float b = bearing * s.deg_to_rad;
+    return {radar_x - 45 * std::cos(b), radar_y - 33 * std::sin(b)};
+}
+
+float hull_bar_end(const MissionState& s) {
+    return 350 - s.damage / s.hull_strength * 200;
+}
+
+float ammo_bar_end(const MissionState& s) {
+    return 350 - s.shots_fired / s.ammo_supply * 200;
+}
+
+float target_bar_end(const MissionState& s) {
+    return s.locked_health + 150;
+}
+
+float progress_bar_end(const MissionState& s) {
+    return s.progress + 150;
 }
 
 void draw_radar_contents(const MissionState& s) {
@@ -69,16 +93,16 @@ void draw_radar_frame(const MissionState& s) {
 
 void draw_status_bars(const MissionState& s) {
     draw_box(150, 35, 250, 45, 8);
-    draw_box(150, 35, s.locked_health + 150, 45, 12);
+    draw_box(150, 35, target_bar_end(s), 45, 12);
     draw_box(150, 10, 350, 20, 8);
     draw_box(150, 25, 350, 30, 8);
     draw_box(150, 58, 350, 50, 8);
-    draw_box(150, 58, s.progress + 150, 50, 9);
-    draw_box(150, 30, 350 - s.shots_fired / s.ammo_supply * 200, 25, 11);
+    draw_box(150, 58, progress_bar_end(s), 50, 9);
+    draw_box(150, 30, ammo_bar_end(s), 25, 11);
 }
 
 void draw_hull_bar(const MissionState& s) {
-    draw_box(150, 10, 350 - s.damage / s.hull_strength * 200, 20, round_int(s.hull_colour));
+    draw_box(150, 10, hull_bar_end(s), 20, round_int(s.hull_colour));
 }
 
 void draw_aim_mark(const MissionState& s) {

@@ -19,4 +19,18 @@ void draw_aim_mark(const MissionState& s);
 // Whether a screen position lies strictly within 15 pixels of the aim on both axes.
 bool under_aim(float x, float y, const MissionState& s);
 
+// Where the instruments stand, for drawing them and for the view of the screen the same.
+struct RadarPoint {
+    float x, y;
+};
+// The centre of a unit's blip.
+RadarPoint unit_blip(const Unit& unit, const MissionState& s);
+// The radar's rim point of a bearing: 90 up, 0 left, 180 right.
+RadarPoint radar_rim(float bearing, const MissionState& s);
+// The right-hand ends of the bars.
+float hull_bar_end(const MissionState& s);
+float ammo_bar_end(const MissionState& s);
+float target_bar_end(const MissionState& s);
+float progress_bar_end(const MissionState& s);
+
 }  // namespace korvane

@@ -1,8 +1,6 @@
 // The mission screen of a frame as its watcher sees it.
 #include "mission/screen_view.h"
 
-#include <cmath>
-
 #include "mission/instruments.h"
 #include "mission/scene.h"
 #include "platform/platform.h"
@@ -10,9 +8,6 @@
 namespace korvane {
 
 namespace {
-
-constexpr float radar_x = 50;
-constexpr float radar_y = 40;
 
 // Shapes are drawn from their floored anchor; a shape with no picture draws nothing.
 SeenPoint shape_point(bool shown, const std::string& picture, float x, float y) {
@@ -30,19 +25,17 @@ SeenPoint post_point(const Post& post, const MissionState& s) {
                        post.x, post.y);
 }
 
+SeenPoint drawn_at(RadarPoint p) {
+    return {.drawn = true, .x = round_int(p.x), .y = round_int(p.y)};
+}
+
 SeenPoint blip_point(const Unit& unit, const MissionState& s) {
     if (unit.vehicle == 0) return {};
-    const float a = unit.angle * s.deg_to_rad;
-    return {.drawn = true,
-            .x = round_int(radar_x + std::cos(a) * unit.range / 20),
-            .y = round_int(radar_y + std::sin(a) * unit.range * 3 / 80)};
+    return drawn_at(unit_blip(unit, s));
 }
 
 SeenPoint rim_point(float bearing, const MissionState& s) {
-    const float b = bearing * s.deg_to_rad;
-    return {.drawn = true,
-            .x = round_int(radar_x - 45 * std::cos(b)),
-            .y = round_int(radar_y - 33 * std::sin(b))};
+    return drawn_at(radar_rim(bearing, s));
 }
 
 }  // namespace
@@ -60,10 +53,10 @@ ScreenView screen_view(const MissionState& s) {
     view.view_line_ends = {rim_point(120 - s.view_heading, s), rim_point(60 - s.view_heading, s)};
     view.aim_x = round_int(s.aim_x);
     view.aim_y = round_int(s.aim_y);
-    view.hull_bar = round_int(350 - s.damage / s.hull_strength * 200);
-    view.ammo_bar = round_int(350 - s.shots_fired / s.ammo_supply * 200);
-    view.target_bar = round_int(s.locked_health + 150);
-    view.progress_bar = round_int(s.progress + 150);
+    view.hull_bar = round_int(hull_bar_end(s));
+    view.ammo_bar = round_int(ammo_bar_end(s));
+    view.target_bar = round_int(target_bar_end(s));
+    view.progress_bar = round_int(progress_bar_end(s));
     return view;
 }
 

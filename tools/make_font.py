@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Builds platform/font_cp437.cpp, the 8x14 glyphs of the 256 code page 437 characters.
+"""Builds platform/text/font_cp437.cpp, the 8x14 glyphs of the 256 code page 437 characters.
 
 The shapes come from Terminus Font's 8x14 console fonts (console-setup-linux): Uni2-Terminus14
 for most characters, FullGreek-Terminus14 for line drawing, blocks and symbols, because Uni2
 draws the double box lines as single ones and has no card suits or half blocks. The few
 characters neither font has, and a few it draws too small, are drawn below by hand. Which character a code shows comes from
-the table in platform/cp437.cpp, so the font and the .txt shots always agree.
+the table in platform/text/cp437.cpp, so the font and the .txt shots always agree.
 
 Run from anywhere: python3 tools/make_font.py
 """
@@ -120,11 +120,11 @@ def load_psf1(path):
 
 
 def read_cp437_table():
-    source = (ROOT / "platform" / "cp437.cpp").read_text()
+    source = (ROOT / "platform" / "text" / "cp437.cpp").read_text()
     body = source[source.index("cp437_to_unicode = {") : source.index("};")]
     codes = [int(h, 16) for h in re.findall(r"0x([0-9A-Fa-f]+),", body)]
     if len(codes) != 256:
-        sys.exit(f"platform/cp437.cpp: {len(codes)} entries, not 256")
+        sys.exit(f"platform/text/cp437.cpp: {len(codes)} entries, not 256")
     return codes
 
 
@@ -168,7 +168,7 @@ def main():
         + "\n".join(lines)
         + "\n}};\n\n}  // namespace korvane\n"
     )
-    (ROOT / "platform" / "font_cp437.cpp").write_text(text)
+    (ROOT / "platform" / "text" / "font_cp437.cpp").write_text(text)
 
 
 if __name__ == "__main__":

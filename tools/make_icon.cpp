@@ -1,5 +1,5 @@
 // make_icon: draws the desktop icon with the game's own display services and writes it as
-// square PNGs of the hicolor sizes, OUTPUT/SIZExSIZE/apps/korvane.png.
+// square PNGs of the hicolor sizes, OUTPUT/SIZExSIZE/apps/NAME.png.
 #include <png.h>
 
 #include <array>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawing_backend.h"
+#include "platform/headless/drawing_backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
@@ -96,8 +96,8 @@ bool write_icon(const std::filesystem::path& path, const std::vector<std::uint8_
 
 int main(int argc, char** argv) {
     using namespace korvane;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_icon OUTPUT_FOLDER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_icon OUTPUT_FOLDER NAME\n");
         return 2;
     }
     machine().backend = std::make_unique<DrawingOnlyBackend>();
@@ -108,8 +108,9 @@ int main(int argc, char** argv) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
         const std::filesystem::path folder = std::filesystem::path(argv[1]) / name / "apps";
         std::filesystem::create_directories(folder);
-        if (!write_icon(folder / "korvane.png", icon_pixels(*page, size), size)) {
-            std::fprintf(stderr, "make_icon: cannot write %s\n", (folder / "korvane.png").c_str());
+        const std::filesystem::path file = folder / (std::string(argv[2]) + ".png");
+        if (!write_icon(file, icon_pixels(*page, size), size)) {
+            std::fprintf(stderr, "make_icon: cannot write %s\n", file.c_str());
             return 1;
         }
     }

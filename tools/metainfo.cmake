@@ -26,7 +26,9 @@ foreach(shot IN LISTS korvane_shot_captions)
   set(korvane_shot_type "extra")
 endforeach()
 
-# "## 1.0.0 — 2026-12-22" and the paragraph under it make one release.
+# "## 1.1.0 — 2027-01-02" and the paragraph under it make one release; the heading of the
+# project's own version gives its release date (KORVANE_RELEASE_DATE), which the manual pages
+# show too.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG.md)
 file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG.md korvane_changelog ENCODING UTF-8)
 set(KORVANE_RELEASES "")
@@ -54,6 +56,9 @@ foreach(line IN LISTS korvane_changelog)
     set(korvane_release_open TRUE)
     set(korvane_release_version ${CMAKE_MATCH_1})
     set(korvane_release_date ${CMAKE_MATCH_2})
+    if(korvane_release_version STREQUAL PROJECT_VERSION)
+      set(KORVANE_RELEASE_DATE ${korvane_release_date})
+    endif()
     set(korvane_in_paragraph TRUE)
   elseif(korvane_release_open AND korvane_in_paragraph)
     if(line STREQUAL "" AND NOT korvane_release_text STREQUAL "")
@@ -66,8 +71,8 @@ foreach(line IN LISTS korvane_changelog)
   endif()
 endforeach()
 korvane_close_release()
-if(KORVANE_RELEASES STREQUAL "")
-  message(FATAL_ERROR "CHANGELOG.md names no release")
+if(NOT DEFINED KORVANE_RELEASE_DATE)
+  message(FATAL_ERROR "CHANGELOG.md has no dated heading for ${PROJECT_VERSION}, the project's version")
 endif()
 
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/data/${KORVANE_APP_ID}.metainfo.xml.in

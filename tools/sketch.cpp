@@ -20,8 +20,9 @@
 
 #include "platform/cp437.h"
 #include "platform/decimal.h"
-#include "platform/drawing_backend.h"
+#include "platform/headless/drawing_backend.h"
 #include "platform/machine.h"
+#include "platform/native_files.h"
 #include "platform/platform.h"
 #include "platform/shots/shot.h"
 
@@ -135,9 +136,9 @@ constexpr Command commands[] = {
          std::string error;
          const auto saved = save_shot(v[0].text, error);
          // Shots never replace a file: one whose name is taken says where it went instead.
-         if (saved && *saved != std::filesystem::path(v[0].text)) {
+         if (saved && *saved != path_from_utf8(v[0].text)) {
              std::fprintf(stderr, "sketch: %s is taken; the shot is saved as %s\n",
-                          v[0].text.c_str(), saved->c_str());
+                          v[0].text.c_str(), utf8_text(*saved).c_str());
          }
          return error;
      }},

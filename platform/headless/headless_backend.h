@@ -39,6 +39,5 @@ class HeadlessBackend : public Backend, public ScriptHost {
 
 // A display runs at 60 frames a second; each frame shown moves the virtual clock on by one.
 inline constexpr int headless_frames_a_second = 60;
-inline constexpr double ticks_a_second = 18.2;
 
 }  // namespace korvane

@@ -1,14 +1,10 @@
 // Looking for the data files.
 #include "platform/program/data_directory.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <system_error>
 #include <vector>
+
+#include "platform/native_files.h"
 
 namespace korvane {
 
@@ -39,36 +35,35 @@ bool holds_all(const fs::path& folder, std::span<const std::string_view> files) 
 // not to be used.
 std::vector<fs::path> xdg_places(const DataSearch& search) {
     std::vector<fs::path> places;
-    if (search.xdg_data_home && fs::path(*search.xdg_data_home).is_absolute()) {
-        places.push_back(fs::path(*search.xdg_data_home) / "korvane");
+    if (search.xdg_data_home && path_from_utf8(*search.xdg_data_home).is_absolute()) {
+        places.push_back(path_from_utf8(*search.xdg_data_home) / "korvane");
     } else if (search.home && !search.home->empty()) {
-        places.push_back(fs::path(*search.home) / ".local/share/korvane");
+        places.push_back(path_from_utf8(*search.home) / ".local/share/korvane");
     }
     std::string dirs = search.xdg_data_dirs.value_or("");
-    if (dirs.empty()) dirs = "/usr/local/share:/usr/share";
+    if (dirs.empty()) dirs = default_data_folders;
     std::size_t start = 0;
     while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
+        std::size_t end = dirs.find(search_path_separator, start);
         if (end == std::string::npos) end = dirs.size();
-        const fs::path entry = dirs.substr(start, end - start);
+        const fs::path entry = path_from_utf8(dirs.substr(start, end - start));
         if (entry.is_absolute()) places.push_back(entry / "korvane");
         start = end + 1;
     }
     return places;
 }
 
-std::optional<std::string> environment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-}
-
 }  // namespace
 
 fs::path find_data_directory(std::span<const std::string_view> files, const DataSearch& search) {
+    const fs::path beside =
+        search.executable_folder.empty() ? fs::path() : search.executable_folder / "data";
+    if (search.beside_executable_first && !beside.empty() && holds_all(beside, files)) {
+        return beside;
+    }
     if (holds_any(search.current, files)) return search.current;
     std::vector<fs::path> places;
-    if (!search.executable_folder.empty()) places.push_back(search.executable_folder / "data");
+    if (!beside.empty()) places.push_back(beside);
     for (const fs::path& place : xdg_places(search)) places.push_back(place);
     if (!search.install_folder.empty()) places.push_back(search.install_folder);
     for (const fs::path& place : places) {
@@ -78,21 +73,16 @@ fs::path find_data_directory(std::span<const std::string_view> files, const Data
 }
 
 std::string unreadable_folder_reason(const fs::path& folder) {
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0) return std::strerror(errno);
-    if (!S_ISDIR(status.st_mode)) return std::strerror(ENOTDIR);
-    if (::access(folder.c_str(), R_OK | X_OK) != 0) return std::strerror(errno);
-    return {};
+    return folder_unreadable_reason(folder);
 }
 
 DataSearch data_search_from_environment() {
     DataSearch search;
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (!error) search.executable_folder = executable.parent_path();
-    search.xdg_data_home = environment("XDG_DATA_HOME");
-    search.xdg_data_dirs = environment("XDG_DATA_DIRS");
-    search.home = environment("HOME");
+    search.executable_folder = executable_folder();
+    search.beside_executable_first = data_beside_executable_first;
+    search.xdg_data_home = environment_variable("XDG_DATA_HOME");
+    search.xdg_data_dirs = environment_variable("XDG_DATA_DIRS");
+    search.home = environment_variable("HOME");
 #ifdef KORVANE_INSTALL_DATADIR
     search.install_folder = KORVANE_INSTALL_DATADIR;
 #endif

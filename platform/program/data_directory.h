@@ -17,9 +17,13 @@ struct DataSearch {
     std::optional<std::string> xdg_data_dirs;
     std::optional<std::string> home;
     std::filesystem::path install_folder;  // empty: none
+    // A program unpacked from a zip and started from anywhere (as on Windows) looks in data/
+    // beside itself before the current directory.
+    bool beside_executable_first = false;
 };
 
-// The current directory when it holds any of the files (a missing one is then the game's own
+// With beside_executable_first, data/ beside the executable when it holds them all. Then the
+// current directory when it holds any of the files (a missing one is then the game's own
 // "File not found"); else the first place that holds them all: data/ beside the executable,
 // $XDG_DATA_HOME/korvane, each $XDG_DATA_DIRS entry + /korvane, the install's data folder;
 // else the current directory after all.

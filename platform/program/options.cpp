@@ -5,6 +5,9 @@
 #include <charconv>
 #include <initializer_list>
 
+#include "platform/script/controller.h"
+#include "platform/present/window.h"
+
 namespace korvane {
 
 namespace {
@@ -22,7 +25,21 @@ struct OptionForm {
     int low, high;
     bool reads_data;                // only for a program that reads data files
     std::string_view choices = {};  // a text that must be one of these words ("a, b"), if any
+    // A text's own check: "" when the value will do, else the form it must take.
+    std::string_view (*check)(std::string_view value) = nullptr;
+    bool remembered = false;  // a setting of the settings file too
 };
+
+// Marks an option as one the program remembers between runs in its settings file.
+constexpr OptionForm remembered(OptionForm form) {
+    form.remembered = true;
+    return form;
+}
+
+std::string_view window_size_form(std::string_view value) {
+    int width = 0, height = 0;
+    return parse_window_size(value, width, height) ? "" : "WIDTHxHEIGHT, 320x175 to 10240x7680";
+}
 
 constexpr OptionForm flag_option(std::string_view name, char short_name, std::string_view help,
                                  bool Options::*flag) {
@@ -33,6 +50,12 @@ constexpr OptionForm text_option(std::string_view name, std::string_view value,
                                  std::string_view help, std::string Options::*text,
                                  bool reads_data = false) {
     return {name, 0, value, help, nullptr, text, nullptr, 0, 0, reads_data};
+}
+
+constexpr OptionForm checked_option(std::string_view name, std::string_view value,
+                                    std::string_view help, std::string Options::*text,
+                                    std::string_view (*check)(std::string_view value)) {
+    return {name, 0, value, help, nullptr, text, nullptr, 0, 0, false, {}, check};
 }
 
 constexpr OptionForm choice_option(std::string_view name, std::string_view value,
@@ -57,23 +80,42 @@ constexpr OptionForm option_forms[] = {
     text_option("--record", "FILE",
                 "write the session to a new FILE as a key script that replays it",
                 &Options::record),
-    number_option("--scale", "N", "make the window N times 640x480 (1 to 16)", &Options::scale, 1,
-                  max_scale),
-    flag_option("--fullscreen", 0, "start full-screen (Alt+Enter switches)", &Options::fullscreen),
-    flag_option("--square-pixels", 0, "show 640x350 with square pixels instead of at 4:3",
-                &Options::square_pixels),
+    remembered(number_option("--scale", "N", "make the window N times 640x480 (1 to 16)",
+                             &Options::scale, 1, max_scale)),
+    remembered(checked_option("--size", "WxH",
+                              "make the window W by H (a size of its own, such as 1000x700)",
+                              &Options::size, window_size_form)),
+    remembered(flag_option("--fullscreen", 0, "start full-screen (Alt+Enter switches)",
+                           &Options::fullscreen)),
+    remembered(flag_option("--square-pixels", 0,
+                           "show 640x350 with square pixels instead of at 4:3",
+                           &Options::square_pixels)),
     number_option("--fps", "N", "frames a second of the animated screens (0 to 1000, 0 = unpaced)",
                   &Options::fps, 0, max_fps),
-    choice_option("--scaling", "MODE",
-                  "sharp (default: whole pixels, edges blended), nearest, or integer (largest "
-                  "whole multiple)",
-                  &Options::scaling, "sharp, nearest, integer"),
-    number_option("--volume", "N", "speaker volume, 0 to 100 (default 100)", &Options::volume, 0,
-                  100),
-    flag_option("--mute", 0, "no sound (tones keep their time)", &Options::mute),
+    remembered(choice_option("--scaling", "MODE",
+                             "sharp (default: whole pixels, edges blended), nearest, or integer "
+                             "(largest whole multiple)",
+                             &Options::scaling, "sharp, nearest, integer")),
+    remembered(number_option("--volume", "N", "speaker volume, 0 to 100 (default 100)",
+                             &Options::volume, 0, 100)),
+    remembered(flag_option("--mute", 0, "no sound (tones keep their time)", &Options::mute)),
     flag_option("--raw-screenshots", 0,
                 "Alt+S saves the 640x350 page rather than the picture as seen",
                 &Options::raw_screenshots),
+    // Read when the program starts, where a map that cannot be read is said and the defaults play.
+    remembered(text_option(
+        "--keys", "MAP",
+        "keys of one's own: KEY=KEY,... gives the right-hand key for the left (z=c,c=z)",
+        &Options::keys)),
+    remembered(
+        text_option("--buttons", "MAP",
+                    "controller buttons: BUTTON=KEY or BUTTON=KEY/MENUKEY,... over the defaults",
+                    &Options::buttons)),
+    text_option("--settings", "FILE",
+                "remember the settings in FILE (with --headless too) instead of the usual file",
+                &Options::settings),
+    flag_option("--no-settings", 0, "neither read nor write the settings file",
+                &Options::no_settings),
     flag_option("--help", 'h', "show this help and exit", &Options::help),
     flag_option("--version", 'V', "show the version and exit", &Options::version),
 };
@@ -107,22 +149,41 @@ std::string joined(std::initializer_list<std::string_view> parts) {
     return text;
 }
 
-// Stores one option's value; returns what is wrong, or "".
-std::string apply(const OptionForm& form, std::string_view value, Options& options) {
+// Stores one option's value; returns what is wrong, or "". `shown` names the option in the
+// message: "--volume" on the command line, "volume" in the settings file.
+std::string apply(const OptionForm& form, std::string_view value, Options& options,
+                  std::string_view shown) {
     if (form.flag != nullptr) options.*form.flag = true;
     if (form.text != nullptr) {
         if (!form.choices.empty() && !one_of(value, form.choices)) {
-            return joined({"bad value '", value, "' for ", form.name, " (", form.choices, ")"});
+            return joined({"bad value '", value, "' for ", shown, " (", form.choices, ")"});
         }
-        if (value.empty()) return joined({form.name, " needs a non-empty value"});
+        if (value.empty()) return joined({shown, " needs a non-empty value"});
+        if (form.check != nullptr) {
+            if (const std::string_view wanted = form.check(value); !wanted.empty()) {
+                return joined({"bad value '", value, "' for ", shown, " (", wanted, ")"});
+            }
+        }
         options.*form.text = value;
     }
     if (form.number != nullptr &&
         !parse_bounded(value, form.low, form.high, options.*form.number)) {
-        return joined({"bad value '", value, "' for ", form.name, " (", std::to_string(form.low),
+        return joined({"bad value '", value, "' for ", shown, " (", std::to_string(form.low),
                        " to ", std::to_string(form.high), ")"});
     }
     return {};
+}
+
+// A settings file's name for an option: its long name without the dashes.
+std::string_view setting_name(const OptionForm& form) {
+    return form.name.substr(2);
+}
+
+const OptionForm* find_setting(std::string_view name) {
+    for (const OptionForm& form : option_forms) {
+        if (form.remembered && setting_name(form) == name) return &form;
+    }
+    return nullptr;
 }
 
 const OptionForm* find_form(std::string_view name) {
@@ -147,8 +208,10 @@ std::string form_names(const OptionForm& form, std::string_view between) {
 
 }  // namespace
 
-ParsedOptions parse_options(std::span<const char* const> arguments, const ProgramInfo& info) {
+ParsedOptions parse_options(std::span<const char* const> arguments, const ProgramInfo& info,
+                            const Options& start) {
     ParsedOptions parsed;
+    parsed.options = start;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (argument == "--") {
@@ -191,10 +254,58 @@ ParsedOptions parse_options(std::span<const char* const> arguments, const Progra
             }
             value = arguments[++i];
         }
-        parsed.error = apply(*form, value, parsed.options);
+        parsed.error = apply(*form, value, parsed.options, name);
         if (!parsed.error.empty()) return parsed;
+        parsed.given.push_back(form->name);
     }
     return parsed;
+}
+
+std::vector<std::string_view> setting_names() {
+    std::vector<std::string_view> names;
+    for (const OptionForm& form : option_forms) {
+        if (form.remembered) names.push_back(setting_name(form));
+    }
+    return names;
+}
+
+bool is_setting(std::string_view name) {
+    return find_setting(name) != nullptr;
+}
+
+std::string apply_setting(std::string_view name, std::string_view value, Options& options) {
+    const OptionForm* form = find_setting(name);
+    if (form == nullptr) return {};
+    if (form->flag == nullptr) return apply(*form, value, options, name);
+    if (value != "yes" && value != "no") {
+        return joined({"bad value '", value, "' for ", name, " (yes, no)"});
+    }
+    options.*form->flag = value == "yes";
+    return {};
+}
+
+void reset_setting(std::string_view name, Options& options) {
+    const OptionForm* form = find_setting(name);
+    if (form == nullptr) return;
+    const Options defaults;
+    if (form->flag != nullptr) options.*form->flag = defaults.*form->flag;
+    if (form->text != nullptr) options.*form->text = defaults.*form->text;
+    if (form->number != nullptr) options.*form->number = defaults.*form->number;
+}
+
+std::string setting_text(std::string_view name, const Options& options) {
+    const OptionForm* form = find_setting(name);
+    if (form == nullptr) return {};
+    if (form->flag != nullptr) return options.*form->flag ? "yes" : "no";
+    if (form->text != nullptr) return options.*form->text;
+    return std::to_string(options.*form->number);
+}
+
+bool parse_window_size(std::string_view text, int& width, int& height) {
+    const std::size_t by = text.find('x');
+    return by != std::string_view::npos &&
+           parse_bounded(text.substr(0, by), min_window_width, max_window_width, width) &&
+           parse_bounded(text.substr(by + 1), min_window_height, max_window_height, height);
 }
 
 std::string usage_line(const ProgramInfo& info) {
@@ -217,7 +328,11 @@ std::string help_text(const ProgramInfo& info) {
     }
     text.append(
         "\nWith no options the program opens a window. Alt+Enter switches full-screen, Alt+S "
-        "saves a screenshot, Ctrl+Break or closing the window ends the program.\n");
+        "saves a screenshot, Alt+minus and Alt+plus turn the volume down and up, Alt+M mutes, "
+        "Ctrl+Break or closing the window ends the program. The window's size, full screen, "
+        "volume and mute are remembered in the settings file (~/.config/korvane/settings), "
+        "whose settings the options override.\n\n");
+    text.append(controller_help());
     return text;
 }
 

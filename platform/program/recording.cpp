@@ -8,7 +8,8 @@
 #include <system_error>
 
 #include "platform/exclusive_file.h"
-#include "platform/recorder.h"
+#include "platform/native_files.h"
+#include "platform/script/recorder.h"
 
 namespace korvane {
 
@@ -126,7 +127,7 @@ std::unique_ptr<Recorder> start_recording(const std::filesystem::path& path,
                                           const RecordingOrigin& origin, std::string& error) {
     const int fd = create_new_file(path, error);
     if (fd < 0) return nullptr;
-    return std::make_unique<ScriptRecorder>(fd, path.string(), recording_header(origin));
+    return std::make_unique<ScriptRecorder>(fd, utf8_text(path), recording_header(origin));
 }
 
 }  // namespace korvane

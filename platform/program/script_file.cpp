@@ -1,7 +1,6 @@
 // Reading a key script: only a regular file, and only up to its size limit.
 #include "platform/program/script_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "platform/descriptor.h"
+#include "platform/native_files.h"
 
 namespace korvane {
 
@@ -21,10 +21,11 @@ const std::string too_large = "larger than 16 MiB; not a script";
 bool read_script_file(const std::string& path, std::string& text, std::string& error) {
     // Without waiting: opening a pipe with no writer would wait for one before it could be told
     // from a file.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const Descriptor file(open_for_reading(path_from_utf8(path)));
     struct stat status {};
     if (file.get() < 0 || fstat(file.get(), &status) != 0) {
-        error = std::strerror(errno);
+        // Where a folder cannot be opened as a file at all (Windows), it is told apart here.
+        error = errno == EISDIR ? "a folder, not a script" : std::strerror(errno);
         return false;
     }
     if (!S_ISREG(status.st_mode)) {

@@ -8,6 +8,7 @@
 
 #include "platform/decimal.h"
 #include "platform/machine.h"
+#include "platform/native_files.h"
 #include "platform/platform.h"
 #include "platform/script/virtual_clock.h"
 #include "platform/shots/shot.h"
@@ -26,11 +27,23 @@ struct CommandName {
 // Recordings also need down (a key that went down without its text) and text (a text queued on
 // its own, as a window's keyboard layout types it, in hex bytes).
 constexpr CommandName command_names[] = {
-    {"press", Kind::press}, {"release", Kind::release}, {"tap", Kind::tap},
-    {"type", Kind::tap},    {"polls", Kind::polls},     {"frames", Kind::frames},
-    {"shot", Kind::shot},   {"clock", Kind::clock},     {"date", Kind::date},
-    {"rom", Kind::rom},     {"quit", Kind::quit},       {"down", Kind::down},
+    {"press", Kind::press},
+    {"release", Kind::release},
+    {"tap", Kind::tap},
+    {"type", Kind::tap},
+    {"polls", Kind::polls},
+    {"frames", Kind::frames},
+    {"shot", Kind::shot},
+    {"clock", Kind::clock},
+    {"date", Kind::date},
+    {"rom", Kind::rom},
+    {"quit", Kind::quit},
+    {"down", Kind::down},
     {"text", Kind::text},
+    {"button", Kind::button},
+    {"buttondown", Kind::button_down},
+    {"buttonup", Kind::button_up},
+    {"stick", Kind::stick},
 };
 
 struct ModifierKey {
@@ -212,6 +225,28 @@ std::string parse_arguments(std::string_view word, std::string_view rest, Script
             rest = without_comment(rest);
             if (!rest.empty()) return "unexpected " + quoted(rest);
             break;
+        case Kind::button:
+        case Kind::button_down:
+        case Kind::button_up: {
+            rest = without_comment(rest);
+            const std::string_view name = next_word(rest);
+            if (name.empty()) return std::string(word) + " needs a controller button";
+            if (!rest.empty()) return "unexpected " + quoted(rest);
+            command.button = pad_button_index(name);
+            if (command.button < 0) return "unknown controller button " + quoted(name);
+            break;
+        }
+        case Kind::stick: {
+            rest = without_comment(rest);
+            const std::string_view x = next_word(rest);
+            const std::string_view y = next_word(rest);
+            if (!rest.empty()) return "unexpected " + quoted(rest);
+            if (!read_stick_position(x, command.stick_x) ||
+                !read_stick_position(y, command.stick_y)) {
+                return "stick needs X and Y from -1 to 1";
+            }
+            break;
+        }
     }
     out.push_back(command);
     return {};
@@ -323,7 +358,7 @@ void ScriptRunner::start(ScriptHost& host) {
 
 void ScriptRunner::on_poll(ScriptHost& host) {
     ++polls_;
-    release_tapped();
+    release_tapped(host);
     if (wait_ == nullptr && next_ >= script_.commands.size()) {
         finished_ = true;
         return;
@@ -350,30 +385,32 @@ bool ScriptRunner::waiting(ScriptHost& host) {
     return true;
 }
 
-void ScriptRunner::release_tapped() {
+void ScriptRunner::release_tapped(ScriptHost& host) {
     for (const KeyChord& chord : tapped_) release(chord);
     tapped_.clear();
+    for (int button : tapped_buttons_) host.pad_button(button, false);
+    tapped_buttons_.clear();
 }
 
 void ScriptRunner::run_command(const ScriptCommand& command, ScriptHost& host) {
     switch (command.kind) {
         case Kind::press:
-            release_tapped();
+            release_tapped(host);
             press(command.chord);
             break;
         case Kind::release:
-            release_tapped();
+            release_tapped(host);
             release(command.chord);
             break;
         case Kind::down:
-            release_tapped();
+            release_tapped(host);
             key_pressed(command.chord.key->make);
             break;
         case Kind::text:
             queue_key_text(command.text);
             break;
         case Kind::tap:
-            release_tapped();
+            release_tapped(host);
             press(command.chord);
             tapped_.push_back(command.chord);
             break;
@@ -388,15 +425,15 @@ void ScriptRunner::run_command(const ScriptCommand& command, ScriptHost& host) {
             break;
         case Kind::shot: {
             std::string error;
-            const auto saved = save_shot(command.file, error);
+            const auto saved = save_shot(path_from_utf8(command.file), error);
             if (!saved) {
                 std::fprintf(stderr, "script:%d: %s\n", command.line, error.c_str());
                 end_program(1);
             }
             // A script names its shots itself; one that meets a name taken says where it went.
-            if (*saved != std::filesystem::path(command.file)) {
+            if (*saved != path_from_utf8(command.file)) {
                 std::fprintf(stderr, "script:%d: %s is taken; the shot is saved as %s\n",
-                             command.line, command.file.c_str(), saved->c_str());
+                             command.line, command.file.c_str(), utf8_text(*saved).c_str());
             }
             if (machine().recorder) machine().recorder->shot_saved(saved->string());
             break;
@@ -412,6 +449,19 @@ void ScriptRunner::run_command(const ScriptCommand& command, ScriptHost& host) {
             break;
         case Kind::quit:
             end_program(0);
+        case Kind::button:
+            release_tapped(host);
+            host.pad_button(command.button, true);
+            tapped_buttons_.push_back(command.button);
+            break;
+        case Kind::button_down:
+        case Kind::button_up:
+            release_tapped(host);
+            host.pad_button(command.button, command.kind == Kind::button_down);
+            break;
+        case Kind::stick:
+            host.pad_stick(command.stick_x, command.stick_y);
+            break;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/script/controller.h"
 #include "platform/script/pc_keys.h"
 
 namespace korvane {
@@ -32,7 +33,11 @@ struct ScriptCommand {
         clock,
         date,
         rom,
-        quit
+        quit,
+        button,  // a controller button pressed at this poll, let go at the next
+        button_down,
+        button_up,
+        stick  // the left stick moved to x, y
     };
     Kind kind = Kind::quit;
     int line = 0;
@@ -41,6 +46,8 @@ struct ScriptCommand {
     double fraction = 0;     // a clock's fraction of a second
     int year = 0, month = 0, day = 0;
     int offset = 0, value = 0;  // rom
+    int button = 0;             // the controller button's index in pad_button_names
+    float stick_x = 0, stick_y = 0;
     std::string file;           // shot
     std::string text;           // text: the key text queued
 };
@@ -67,6 +74,16 @@ class ScriptHost {
     virtual std::uint64_t frames_shown() const = 0;
     virtual void set_time_of_day(double seconds) = 0;
     virtual void set_date(int year, int month, int day) = 0;
+    // A script's controller: a window moves a virtual controller of its own, so that the press
+    // comes the way a real controller's does; elsewhere the default mapping gives the keys.
+    virtual void pad_button(int button, bool down) { scripted_pad_.button(0, button, down); }
+    virtual void pad_stick(float x, float y) {
+        scripted_pad_.axis(0, PadAxis::left_x, x);
+        scripted_pad_.axis(0, PadAxis::left_y, y);
+    }
+
+  private:
+    ControllerKeys scripted_pad_;
 };
 
 inline constexpr std::int64_t stall_limit = 10'000'000;
@@ -87,13 +104,14 @@ class ScriptRunner {
   private:
     void run_command(const ScriptCommand& command, ScriptHost& host);
     bool waiting(ScriptHost& host);
-    void release_tapped();
+    void release_tapped(ScriptHost& host);
 
     Script script_;
     std::size_t next_ = 0;
     std::int64_t polls_ = 0;
     bool finished_ = false;
     std::vector<KeyChord> tapped_;
+    std::vector<int> tapped_buttons_;
     const ScriptCommand* wait_ = nullptr;
     std::int64_t wait_started_ = 0;
     std::int64_t wait_until_poll_ = 0;

@@ -1,7 +1,6 @@
 // Writing the sound log.
 #include "platform/script/sound_log.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "platform/exclusive_file.h"
 #include "platform/machine.h"
+#include "platform/native_files.h"
 #include "platform/platform.h"
 
 namespace korvane {
@@ -20,10 +20,7 @@ SoundLog::~SoundLog() {
 }
 
 bool SoundLog::open(const std::filesystem::path& path, std::string& error) {
-    constexpr int flags = O_WRONLY | O_APPEND | O_CLOEXEC;
-    descriptor_ = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
-    created_ = descriptor_ >= 0;
-    if (!created_ && errno == EEXIST) descriptor_ = ::open(path.c_str(), flags);
+    descriptor_ = open_for_appending(path, created_);
     if (descriptor_ < 0) {
         error = std::strerror(errno);
         return false;
@@ -40,16 +37,21 @@ void SoundLog::record(float frequency, float ticks) {
     // Written straight through: a program can end at any moment (a closed window, a failure).
     if (write_whole(descriptor_, line)) return;
     const int error_number = errno;
-    // A part of a line is no tone: the log ends with the last line written whole.
-    if (regular && ftruncate(descriptor_, before.st_size) != 0) {
+    // A part of a line is no tone: the log ends with the last line written whole. Where nothing
+    // of the line got there, there is nothing to take back (and on a full disk some systems
+    // refuse even a cut to the length a file has).
+    struct stat after {};
+    const bool grew = fstat(descriptor_, &after) != 0 || after.st_size != before.st_size;
+    if (regular && grew && !truncate_file(descriptor_, before.st_size)) {
         std::fprintf(stderr, "%s: %s: cannot take back a part line: %s\n",
-                     machine().program_name.c_str(), path_.c_str(), std::strerror(errno));
+                     machine().program_name.c_str(), utf8_text(path_).c_str(),
+                     std::strerror(errno));
     }
     ::close(descriptor_);
     descriptor_ = -1;
     // A log this run made and could not write a line to is no log at all.
-    if (created_ && regular && before.st_size == 0) ::unlink(path_.c_str());
-    std::fprintf(stderr, "%s: %s: %s\n", machine().program_name.c_str(), path_.c_str(),
+    if (created_ && regular && before.st_size == 0) remove_name(path_);
+    std::fprintf(stderr, "%s: %s: %s\n", machine().program_name.c_str(), utf8_text(path_).c_str(),
                  std::strerror(error_number));
     end_program(1);
 }

@@ -60,11 +60,13 @@ std::uint8_t pc_modifiers(Uint16 sdl_modifiers) {
 
 void KeyTranslator::key_down(SDL_Scancode scancode, Uint16 sdl_modifiers) {
     swallow_text_ = false;
-    const PcKey* key = pc_key_for(scancode);
-    if (key == nullptr) return;
+    const PcKey* physical = pc_key_for(scancode);
+    if (physical == nullptr) return;
+    const PcKey* key = &mapped_key(keys_, *physical);
     key_pressed(key->make);
     const std::uint8_t modifiers = pc_modifiers(sdl_modifiers);
-    const bool typed_by_layout = (modifiers & (ctrl_modifier | alt_modifier)) == 0 &&
+    const bool typed_by_layout = key == physical &&
+                                 (modifiers & (ctrl_modifier | alt_modifier)) == 0 &&
                                  (key_text(*key, modifiers).printable() ||
                                   (is_keypad_digit(*key) && (sdl_modifiers & KMOD_NUM)));
     if (typed_by_layout) return;
@@ -74,7 +76,7 @@ void KeyTranslator::key_down(SDL_Scancode scancode, Uint16 sdl_modifiers) {
 
 void KeyTranslator::key_up(SDL_Scancode scancode) {
     const PcKey* key = pc_key_for(scancode);
-    if (key != nullptr) key_released(key->make);
+    if (key != nullptr) key_released(mapped_key(keys_, *key).make);
 }
 
 void KeyTranslator::text_input(std::string_view utf8, Uint16 sdl_modifiers) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/script/controller.h"
 #include "platform/script/pc_keys.h"
 
 namespace korvane {
@@ -139,6 +140,9 @@ std::uint8_t pc_modifiers(Uint16 sdl_modifiers);
 // (Esc, Enter, Tab, Backspace, extended keys, Ctrl and Alt combinations) come from pc_keys.
 class KeyTranslator {
   public:
+    // A key the player chose to give another key of the game types that key's own text.
+    explicit KeyTranslator(const KeyMap& keys = identity_key_map()) : keys_(keys) {}
+
     // A key went down, or auto-repeats.
     void key_down(SDL_Scancode scancode, Uint16 sdl_modifiers);
     void key_up(SDL_Scancode scancode);
@@ -147,6 +151,7 @@ class KeyTranslator {
   private:
     // The key just pressed queued its own text, so the text SDL sends for it too is dropped.
     bool swallow_text_ = false;
+    KeyMap keys_;
 };
 
 }  // namespace korvane

@@ -1,6 +1,4 @@
 // The window backend: presenting the shown page, pacing, events, sound and the real clock.
-#include "platform/sdl/sdl_backend.h"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,13 +11,16 @@
 #include <thread>
 #include <vector>
 
+#include "platform/native_files.h"
 #include "platform/platform.h"
+#include "platform/present/screenshot.h"
+#include "platform/present/seen_shot.h"
+#include "platform/present/window.h"
 #include "platform/script/virtual_clock.h"
+#include "platform/sdl/controllers.h"
 #include "platform/sdl/display_loss.h"
 #include "platform/sdl/full_screen.h"
 #include "platform/sdl/keymap.h"
-#include "platform/sdl/screenshot.h"
-#include "platform/sdl/seen_shot.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window_identity.h"
 #include "platform/sdl/window_picture.h"
@@ -47,13 +48,15 @@ constexpr int still_rest_ms = 25;
 constexpr auto wake_up_delivery = std::chrono::milliseconds(20);
 // Room left below the window for its title bar when choosing the default size.
 constexpr int title_bar_allowance = 40;
-constexpr double ticks_a_second = 18.2;
+// Alt+minus and Alt+plus move the volume by this much of 100.
+constexpr int volume_step = 10;
+// A changed volume shows in the window's title for this long.
+constexpr auto volume_shown_for = std::chrono::seconds(2);
 
 LocalTime real_local_time() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    std::tm local{};
-    localtime_r(&now.tv_sec, &local);
+    const std::tm local = local_time(now.tv_sec);
     LocalTime time;
     time.year = local.tm_year + 1900;
     time.month = local.tm_mon + 1;
@@ -68,6 +71,8 @@ class SdlBackend : public Backend, public ScriptHost {
                std::unique_ptr<SoundLog> sound_log)
         : settings_(settings),
           sound_log_(std::move(sound_log)),
+          keys_(settings.keys),
+          controllers_(settings.buttons),
           picture_(settings.square_pixels, settings.scaling) {
         if (script) runner_.emplace(std::move(*script));
         if (settings_.fps > 0) frame_period_ = Seconds(1.0 / settings_.fps);
@@ -88,6 +93,8 @@ class SdlBackend : public Backend, public ScriptHost {
     std::uint64_t frames_shown() const override { return frames_; }
     void set_time_of_day(double seconds) override;
     void set_date(int year, int month, int day) override;
+    void pad_button(int button, bool down) override { controllers_.press_virtual(button, down); }
+    void pad_stick(float x, float y) override { controllers_.move_virtual_stick(x, y); }
 
   private:
     void pump_events();
@@ -101,6 +108,13 @@ class SdlBackend : public Backend, public ScriptHost {
     void present_if_changed();
     void wait_until(Clock::time_point deadline);
     void toggle_fullscreen();
+    void change_volume(int step);
+    void toggle_mute();
+    void show_volume();
+    void restore_title_in_time();
+    void opening_size(int base_width, int base_height, int& width, int& height);
+    void note_windowed_size();
+    WindowChoices choices();
     void save_screenshot();
     void show_pointer_over(int x, int y);
     int fitting_scale(int base_width, int base_height);
@@ -112,6 +126,7 @@ class SdlBackend : public Backend, public ScriptHost {
     Speaker speaker_;
     bool speaker_tried_ = false;
     KeyTranslator keys_;
+    SdlControllers controllers_;
     SDL_Window* window_ = nullptr;
     WindowPicture picture_;
     FullScreen full_screen_;
@@ -125,6 +140,9 @@ class SdlBackend : public Backend, public ScriptHost {
     std::optional<VirtualClock> scripted_clock_;
     std::optional<Clock::time_point> scripted_from_;  // none until the program reads it
     bool open_ = false;
+    int opened_width_ = 0, opened_height_ = 0;      // the window's size as it opened
+    int windowed_width_ = 0, windowed_height_ = 0;  // and out of full screen, lately
+    std::optional<Clock::time_point> title_until_;  // while the title shows the volume
 };
 
 // The scale asked for, or the largest whole multiple that fits the desktop, never larger.
@@ -140,6 +158,20 @@ int SdlBackend::fitting_scale(int base_width, int base_height) {
         return fits;
     }
     return settings_.scale;
+}
+
+// A size of the window's own, no larger than the desktop has room for, else the scale's.
+void SdlBackend::opening_size(int base_width, int base_height, int& width, int& height) {
+    if (settings_.width == 0) {
+        const int scale = fitting_scale(base_width, base_height);
+        width = base_width * scale;
+        height = base_height * scale;
+        return;
+    }
+    SDL_Rect usable{0, 0, settings_.width, settings_.height + title_bar_allowance};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    width = std::clamp(usable.w, min_window_width, settings_.width);
+    height = std::clamp(usable.h - title_bar_allowance, min_window_height, settings_.height);
 }
 
 bool SdlBackend::open(std::string& error) {
@@ -164,17 +196,20 @@ bool SdlBackend::open(std::string& error) {
     }
     const int base_width = 640;
     const int base_height = settings_.square_pixels ? 350 : 480;
-    const int scale = fitting_scale(base_width, base_height);
+    int width = 0, height = 0;
+    opening_size(base_width, base_height, width, height);
     const Surface icon = window_icon();
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ =
-        SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         base_width * scale, base_height * scale, flags);
+    window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window_ == nullptr) {
         error = SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, 320, 175);
+    SDL_SetWindowMinimumSize(window_, min_window_width, min_window_height);
+    SDL_GetWindowSize(window_, &opened_width_, &opened_height_);
+    windowed_width_ = opened_width_;
+    windowed_height_ = opened_height_;
     if (icon) SDL_SetWindowIcon(window_, icon.get());
     if (settings_.fullscreen) full_screen_.set(window_, true);
     if (!picture_.attach(window_, error)) return false;
@@ -184,6 +219,7 @@ bool SdlBackend::open(std::string& error) {
         display_period_ = Seconds(1.0 / mode.refresh_rate);
     }
     SDL_StartTextInput();
+    controllers_.open();
     if (runner_) runner_->start(*this);
     next_frame_ = Clock::now();
     // Nothing is shown yet: the program's first poll, frame or wait presents its first screen,
@@ -194,7 +230,9 @@ bool SdlBackend::open(std::string& error) {
 void SdlBackend::shut_down() {
     if (!open_) return;
     open_ = false;
+    if (window_ != nullptr && settings_.at_end) settings_.at_end(choices());
     speaker_.close();
+    controllers_.close();
     std::this_thread::sleep_until(woken_from_wait_ + wake_up_delivery);
     picture_.release();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -235,10 +273,11 @@ void SdlBackend::frame_shown() {
 // The audio device is opened when the program first sounds the speaker: the game's title and menu
 // never do, so they neither wait for it at the start nor for its last buffers at the end.
 bool SdlBackend::speaker_ready() {
+    // Muted, the device stays shut, or silent when it is open already; tones keep their time.
+    if (settings_.mute) return false;
     if (!speaker_tried_) {
         speaker_tried_ = true;
         std::string error;
-        if (settings_.mute) return false;
         if (!speaker_.open(settings_.volume, error)) {
             std::fprintf(stderr, "%s: no sound: %s\n", settings_.program_name.c_str(),
                          error.c_str());
@@ -339,6 +378,7 @@ void SdlBackend::hold_failure() {
         if (!wait_for_events(100, &event)) continue;
         if (event.type == SDL_QUIT) return;
         if (event.type == SDL_KEYDOWN && !event.key.repeat) return;
+        if (event.type == SDL_CONTROLLERBUTTONDOWN) return;
         if (event.type == SDL_WINDOWEVENT) {
             picture_.lay_out_again();
             present();
@@ -353,6 +393,7 @@ bool SdlBackend::wait_for_events(int milliseconds, SDL_Event* event) {
 }
 
 void SdlBackend::pump_events() {
+    restore_title_in_time();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -376,6 +417,7 @@ void SdlBackend::pump_events() {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
                         picture_.lay_out_again();
+                        note_windowed_size();
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
                         picture_.show_again();
@@ -391,6 +433,7 @@ void SdlBackend::pump_events() {
                 show_pointer_over(event.motion.x, event.motion.y);
                 break;
             default:
+                controllers_.handle(event);
                 break;
         }
     }
@@ -412,7 +455,69 @@ bool SdlBackend::handle_window_key(const SDL_KeyboardEvent& key) {
         if (!key.repeat) save_screenshot();
         return true;
     }
+    // The game reads no Alt combination but Alt+F10, so these are free for the sound.
+    if (code == SDL_SCANCODE_MINUS || code == SDL_SCANCODE_KP_MINUS) {
+        change_volume(-volume_step);
+        return true;
+    }
+    if (code == SDL_SCANCODE_EQUALS || code == SDL_SCANCODE_KP_PLUS) {
+        change_volume(volume_step);
+        return true;
+    }
+    if (code == SDL_SCANCODE_M) {
+        if (!key.repeat) toggle_mute();
+        return true;
+    }
     return false;
+}
+
+// A volume key also ends the mute: the player wants to hear the new level.
+void SdlBackend::change_volume(int step) {
+    settings_.volume = std::clamp(settings_.volume + step, 0, 100);
+    settings_.mute = false;
+    speaker_.set_volume(settings_.volume);
+    show_volume();
+}
+
+void SdlBackend::toggle_mute() {
+    settings_.mute = !settings_.mute;
+    speaker_.set_volume(settings_.mute ? 0 : settings_.volume);
+    show_volume();
+}
+
+// Outside the game's picture, which is the game's alone.
+void SdlBackend::show_volume() {
+    const std::string shown = settings_.mute
+                                  ? std::string(" (sound off)")
+                                  : " (volume " + std::to_string(settings_.volume) + "%)";
+    SDL_SetWindowTitle(window_, (settings_.title + shown).c_str());
+    title_until_ = Clock::now() + volume_shown_for;
+}
+
+void SdlBackend::restore_title_in_time() {
+    if (!title_until_ || Clock::now() < *title_until_) return;
+    title_until_.reset();
+    SDL_SetWindowTitle(window_, settings_.title.c_str());
+}
+
+// The size a player gives the window is remembered; the full screen's is not theirs.
+void SdlBackend::note_windowed_size() {
+    if (full_screen_.on() || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) return;
+    SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+}
+
+WindowChoices SdlBackend::choices() {
+    note_windowed_size();
+    WindowChoices now{.width = 0,
+                      .height = 0,
+                      .fullscreen = full_screen_.on(),
+                      .volume = settings_.volume,
+                      .mute = settings_.mute};
+    if (windowed_width_ != opened_width_ || windowed_height_ != opened_height_) {
+        now.width = windowed_width_;
+        now.height = windowed_height_;
+    }
+    return now;
 }
 
 // The pointer would hide a pixel of the picture; over the letterbox, or off the window, it shows.
@@ -450,9 +555,9 @@ void SdlBackend::save_screenshot() {
     }
     if (saved) {
         std::fprintf(stderr, "%s: screenshot saved as %s\n", settings_.program_name.c_str(),
-                     saved->c_str());
+                     utf8_text(*saved).c_str());
         // A recording's replay saves the same picture under the same name, in its own folder.
-        if (machine().recorder) machine().recorder->shot_saved(saved->filename().string());
+        if (machine().recorder) machine().recorder->shot_saved(utf8_text(saved->filename()));
     } else {
         std::fprintf(stderr, "%s: no screenshot: %s\n", settings_.program_name.c_str(),
                      error.c_str());

@@ -3,6 +3,10 @@
 #include "platform/sdl/speaker.h"
 
 #include <SDL.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +19,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int wanted_rate = 48000;
-constexpr int wanted_buffer = 256;  // about 5 ms
 constexpr float full_level = 0.2f;  // a moderate volume, well below full scale
 constexpr double ramp_seconds = 0.0015;
 
@@ -43,6 +46,39 @@ class DeviceLock {
     SDL_AudioDeviceID device_;
 };
 
+float level_of(int volume) {
+    return full_level * static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
+}
+
+#ifdef _WIN32
+// Windows' sound drivers write nothing of their own to standard error.
+struct QuietStandardError {
+    QuietStandardError() {}
+};
+#else
+// The sound libraries under SDL write their own lines to standard error while they look for a
+// device (ALSA writes eight when there is no card); the game says in one line that there is no
+// sound and why, so they are kept off it while the device opens.
+class QuietStandardError {
+  public:
+    QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_;
+};
+#endif
+
 }  // namespace
 
 double speaker_frequency(double requested) {
@@ -50,7 +86,8 @@ double speaker_frequency(double requested) {
     return timer_clock_hz / divisor;
 }
 
-bool Speaker::open(int volume, std::string& error) {
+bool Speaker::open(int volume, std::string& error, int buffer) {
+    const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
@@ -59,7 +96,7 @@ bool Speaker::open(int volume, std::string& error) {
     want.freq = wanted_rate;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
-    want.samples = wanted_buffer;
+    want.samples = static_cast<Uint16>(buffer);
     want.callback = &Speaker::fill;
     want.userdata = this;
     SDL_AudioSpec have{};
@@ -73,10 +110,17 @@ bool Speaker::open(int volume, std::string& error) {
     rate_ = have.freq;
     buffer_ = have.samples;
     ramp_ = std::max<std::int64_t>(1, std::llround(ramp_seconds * rate_));
-    level_ = full_level * static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
+    level_ = level_of(volume);
+    target_level_ = level_;
     last_fill_ = Clock::now();
     SDL_PauseAudioDevice(device_, 0);
     return true;
+}
+
+void Speaker::set_volume(int volume) {
+    if (device_ == 0) return;
+    const DeviceLock lock(device_);
+    target_level_ = level_of(volume);
 }
 
 void Speaker::close() {
@@ -133,7 +177,7 @@ void Speaker::start(double frequency, double seconds) {
 
 bool Speaker::busy() {
     const DeviceLock lock(device_);
-    return !tones_.empty() && tones_.back().end > handed_over_ + buffer_;
+    return !tones_.empty() && tones_.back().end > handed_over_ + buffer_ + ramp_;
 }
 
 std::int64_t Speaker::samples_handed_over() {
@@ -168,7 +212,9 @@ float Speaker::sample_of(const Tone& tone, std::int64_t n, bool followed) {
 
 void Speaker::fill_samples(float* out, int count) {
     last_fill_ = Clock::now();
+    const float glide = full_level / static_cast<float>(ramp_);
     for (int i = 0; i < count; ++i) {
+        level_ += std::clamp(target_level_ - level_, -glide, glide);
         const std::int64_t n = handed_over_ + i;
         while (!tones_.empty() && tones_.front().end <= n) tones_.pop_front();
         if (tones_.empty() || tones_.front().start > n) {

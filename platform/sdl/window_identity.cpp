@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "platform/native_files.h"
+
 #ifndef KORVANE_APP_ID
 #define KORVANE_APP_ID "org.korvane.Korvane"
 #endif
@@ -22,8 +24,8 @@ const char* application_id() {
 
 void name_windows_by_application_id() {
     // SDL reads these when its video starts: X11 for WM_CLASS, Wayland for the app id.
-    setenv("SDL_VIDEO_X11_WMCLASS", application_id(), 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", application_id(), 0);
+    default_environment_variable("SDL_VIDEO_X11_WMCLASS", application_id());
+    default_environment_variable("SDL_VIDEO_WAYLAND_WMCLASS", application_id());
 }
 
 Surface window_icon() {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/sdl/present_tracker.h"
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/present/present_tracker.h"
+#include "platform/present/sharp_scaler.h"
 #include "platform/sdl/x11_strips.h"
 
 namespace korvane {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/sdl/scaling.h"
+#include "platform/present/scaling.h"
 
 namespace korvane {
 

@@ -22,7 +22,10 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(event.code, code, codeSize);
     stringToUTF8(event.key, key, keySize);
     HEAP32[modifiers >> 2] = event.modifiers;
-    return event.shot ? 3 : event.down ? 1 : 2;
+    return event.kind || (event.end ? 10 : event.shot ? 3 : event.down ? 1 : 2);
+  },
+  web_ended: function(status) {
+    Module.korvanePage.programEnded(status);
   },
   web_world_taken: function(taken) {
     Module.korvanePage.worldTaken = taken;

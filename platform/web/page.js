@@ -1,6 +1,7 @@
 // The page's side of the browser backend: the canvas and its size, the keys caught for the game,
-// the waits that give the browser its turn, the speaker in WebAudio, full screen, the
-// "Load a world" button, and the screenshots and recordings offered as downloads. The program's calls come through library.js.
+// the waits that give the browser its turn, the speaker in WebAudio and its volume, full screen,
+// the "Load a world" button, the screenshots and recordings offered as downloads, and the
+// program's end, after which any key starts it afresh. The program's calls come through library.js.
 'use strict';
 
 var korvanePage = (function() {
@@ -24,14 +25,28 @@ var korvanePage = (function() {
     waits: 0,           // the times the program gave the browser its turn
     recording: '',      // the recording under way in the virtual file system, if any
     worldTaken: 0,      // how it took the latest world: 0 not recording, 1 renamed, 2 ended
+    world: null,        // the files of the world loaded last, by name, for a fresh start
+    ended: false,       // the program has ended; a key starts it afresh
+    exitCode: -1,       // the status it ended with
+    starts: 1,          // the times the program has been started in this page
   };
 
-  // The largest 4:3 box that fits the window (the whole screen in full screen), in device pixels.
+  // The room the picture has: the whole screen in full screen; in a wide window the height of
+  // the window and the width the column beside it leaves; else the width of the window and most
+  // of its height, with the controls and keys below.
+  function room() {
+    if (document.fullscreenElement === screen) return [window.innerWidth, window.innerHeight];
+    var main = screen.parentElement;
+    if (main && getComputedStyle(main).display === 'grid') {
+      return [screen.getBoundingClientRect().width - 4, window.innerHeight - 4];
+    }
+    return [document.documentElement.clientWidth - 4, window.innerHeight * 0.8];
+  }
+
+  // The largest 4:3 box that fits the room, in device pixels.
   function fit() {
-    var full = document.fullscreenElement === screen;
-    var room = full ? [window.innerWidth, window.innerHeight]
-                    : [document.documentElement.clientWidth - 4, window.innerHeight * 0.8];
-    var width = Math.max(160, Math.floor(Math.min(room[0], room[1] * 4 / 3)));
+    var space = page.touchRoom ? page.touchRoom(document.fullscreenElement === screen) : room();
+    var width = Math.max(160, Math.floor(Math.min(space[0], space[1] * 4 / 3)));
     var ratio = window.devicePixelRatio || 1;
     var deviceWidth = Math.round(width * ratio);
     var deviceHeight = Math.round(deviceWidth * 3 / 4);
@@ -104,6 +119,33 @@ var korvanePage = (function() {
   // ---- Sound ----------------------------------------------------------------------------------
   var timerClock = 1193180;
   var highestAudible = 20000;
+  // The window's speaker: a square wave at a fifth of full scale, faded in and out over 1.5 ms so
+  // that a tone neither clicks on nor off; a tone that carries on from a sounding one goes on at
+  // full level across the join.
+  var fullLevel = 0.2;
+  var rampSeconds = 0.0015;
+  var sounding = null;  // the latest audible tone: its gain, where it ends and where its fade begins
+
+  // Shapes a tone's level from `start` to `end` (seconds on the audio clock): up from silence
+  // unless it follows the sounding tone sample for sample, whose fade it then takes back.
+  function shapeTone(gain, start, end) {
+    var level = gain.gain;
+    var ramp = Math.min(rampSeconds, (end - start) / 2);
+    // A fade that has begun is heard already; the next tone then comes in from silence.
+    var joined = sounding && sounding.end === start && gain.context.currentTime < sounding.fadeFrom;
+    level.value = 0;
+    if (joined) {
+      sounding.gain.gain.cancelScheduledValues(sounding.fadeFrom);
+      sounding.gain.gain.setValueAtTime(fullLevel, sounding.fadeFrom);
+      level.setValueAtTime(fullLevel, start);
+    } else {
+      level.setValueAtTime(0, start);
+      level.linearRampToValueAtTime(fullLevel, start + ramp);
+    }
+    level.setValueAtTime(fullLevel, end - ramp);
+    level.linearRampToValueAtTime(0, end);
+    sounding = {gain: gain, end: end, fadeFrom: end - ramp};
+  }
 
   function startAudio() {
     var Context = window.AudioContext || window.webkitAudioContext;
@@ -138,13 +180,95 @@ var korvanePage = (function() {
       var gain = audio.createGain();
       oscillator.type = 'square';
       oscillator.frequency.value = heard;
-      gain.gain.value = 0.12;
-      oscillator.connect(gain).connect(audio.destination);
+      shapeTone(gain, start / rate, (start + length) / rate);
+      oscillator.connect(gain).connect(volumeOutput(audio));
       oscillator.start(start / rate);
       oscillator.stop((start + length) / rate);
+    } else {
+      sounding = null;
     }
     return performance.now() + ((start + length) / rate - audio.currentTime) * 1000;
   };
+
+  // ---- Volume ---------------------------------------------------------------------------------
+  // The player's volume and mute, kept in the page's own storage between visits, as the window
+  // keeps them in its settings file: every tone passes through one gain at that level, after
+  // the tone's own level.
+  var volumeStore = 'korvane.volume';
+  var volumeStep = 10;
+  page.volume = loadVolume();
+  var volumeNode = null;
+
+  function loadVolume() {
+    var kept = null;
+    try {
+      kept = JSON.parse(window.localStorage.getItem(volumeStore));
+    } catch (e) {
+      kept = null;  // no storage, or something else under the name: the defaults
+    }
+    var level = kept && Number.isInteger(kept.level) && kept.level >= 0 && kept.level <= 100 ? kept.level : 100;
+    return {level: level, muted: !!(kept && kept.muted === true)};
+  }
+
+  function volumeOutput(audio) {
+    if (!volumeNode || volumeNode.context !== audio) {
+      volumeNode = audio.createGain();
+      volumeNode.gain.value = page.volume.muted ? 0 : page.volume.level / 100;
+      volumeNode.connect(audio.destination);
+    }
+    return volumeNode;
+  }
+
+  // A change glides over a few milliseconds, so that a tone sounding through it does not click.
+  page.setVolume = function(level, muted) {
+    page.volume = {level: Math.max(0, Math.min(100, Math.round(level))), muted: !!muted};
+    try {
+      window.localStorage.setItem(volumeStore, JSON.stringify(page.volume));
+    } catch (e) {
+      // A page without storage still sets the volume for this visit.
+    }
+    if (volumeNode) {
+      var gain = page.volume.muted ? 0 : page.volume.level / 100;
+      volumeNode.gain.setTargetAtTime(gain, volumeNode.context.currentTime, 0.005);
+    }
+    showVolume();
+    status.textContent = page.volume.muted ? 'Sound off.' : 'Volume ' + page.volume.level + '%.';
+  };
+
+  var volumeSlider = document.getElementById('volume');
+  var muteButton = document.getElementById('mute');
+  function showVolume() {
+    if (volumeSlider) volumeSlider.value = page.volume.level;
+    if (muteButton) {
+      muteButton.setAttribute('aria-pressed', page.volume.muted ? 'true' : 'false');
+      muteButton.textContent = page.volume.muted ? 'Sound on' : 'Mute';
+    }
+  }
+  showVolume();
+  if (volumeSlider) {
+    volumeSlider.addEventListener('input', function() {
+      page.setVolume(Number(volumeSlider.value), false);
+    });
+    volumeSlider.addEventListener('change', function() { canvas.focus(); });
+  }
+  if (muteButton) {
+    muteButton.addEventListener('click', function() {
+      page.setVolume(page.volume.level, !page.volume.muted);
+      canvas.focus();
+    });
+  }
+
+  // Alt+minus and Alt+plus (or the keypad's) turn the volume down and up, and end a mute;
+  // Alt+M mutes: the game reads no Alt key but Alt+F10, so it never sees these.
+  function volumeKey(event) {
+    if (!event.altKey || event.ctrlKey || event.metaKey) return false;
+    var step = {Minus: -volumeStep, NumpadSubtract: -volumeStep, Equal: volumeStep, NumpadAdd: volumeStep}[event.code];
+    if (step === undefined && event.code !== 'KeyM') return false;
+    event.preventDefault();
+    if (step !== undefined) page.setVolume(page.volume.level + step, false);
+    else if (!event.repeat) page.setVolume(page.volume.level, !page.volume.muted);
+    return true;
+  }
 
   // ---- Keys -----------------------------------------------------------------------------------
   // The browser keeps its own shortcuts with Ctrl or the system key, and F5, F11 and F12; every
@@ -165,11 +289,27 @@ var korvanePage = (function() {
     waiters.forEach(function(done) { done(); });
   }
 
+  // The gamepads and the on-screen controls (gamepad.js, touch.js) hand their events in here.
+  page.deliver = deliver;
+  page.startAudio = startAudio;
+  page.resize = function() { resized = true; };
+
   function keyDown(event) {
     startAudio();
+    firstKeyTaken();
     if (event.altKey && !event.ctrlKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
       event.preventDefault();
       if (!event.repeat) toggleFullscreen();
+      return;
+    }
+    if (volumeKey(event)) return;
+    if (page.ended) {
+      keyAfterTheEnd(event);
+      return;
+    }
+    if (breaksIn(event)) {
+      event.preventDefault();
+      deliver({end: true, down: true, code: event.code, key: event.key, modifiers: modifiers(event)});
       return;
     }
     if (forBrowser(event)) return;
@@ -185,6 +325,10 @@ var korvanePage = (function() {
 
   function keyUp(event) {
     if (!page.held.has(event.code)) return;
+    if (page.ended) {
+      page.held.delete(event.code);
+      return;
+    }
     event.preventDefault();
     page.held.delete(event.code);
     deliver({down: false, code: event.code, key: event.key, modifiers: modifiers(event)});
@@ -241,6 +385,12 @@ var korvanePage = (function() {
     }
     return Promise.all(worldFiles.map(function(name) { return byName[name].arrayBuffer(); }))
         .then(function(contents) {
+          page.world = {};
+          worldFiles.forEach(function(name, i) { page.world[name] = new Uint8Array(contents[i]); });
+          if (page.ended) {
+            status.textContent = 'World loaded: press any key or "Play again" to play in it.';
+            return true;
+          }
           var folder = '/world' + ++worlds;
           Module.FS.mkdir(folder);
           worldFiles.forEach(function(name, i) {
@@ -325,6 +475,109 @@ var korvanePage = (function() {
     status.textContent = text;
   };
 
+  // ---- The first key --------------------------------------------------------------------------
+  // Browsers let a page sound only after the player's first key, so the page says that a key
+  // starts the game and its sound until one comes.
+  var firstKey = document.getElementById('first-key');
+  function firstKeyTaken() {
+    if (firstKey) firstKey.hidden = true;
+  }
+
+  // ---- The program's end and a fresh start ---------------------------------------------------
+  // Ctrl+Break ends the program at once, as in the window.
+  function breaksIn(event) {
+    return event.ctrlKey && !event.altKey && (event.code === 'Pause' || event.key === 'Cancel');
+  }
+
+  var ending = document.getElementById('ending');
+  var endingText = document.getElementById('ending-text');
+  var playAgainButton = document.getElementById('play-again');
+
+  // The farewell, a failure (its message stays on the canvas, its reason on the status line) or
+  // Ctrl+Break: the page says that the program has ended, hands over the recording, and offers
+  // to start it again.
+  page.programEnded = function(code) {
+    if (page.ended) return;
+    page.ended = true;
+    page.exitCode = code;
+    var recorded = page.recording ? baseName(page.recording) : '';
+    if (recorded) page.saveRecording();
+    var program = /logo\.js$/.test(programScript()) ? 'The intro' : 'The game';
+    var text = program + (code === 0 ? ' has ended.'
+                                     : ' has stopped: the screen and the status line say why.');
+    if (recorded) text += ' Its recording ' + recorded + ' is saved to your downloads.';
+    text += ' Press any key or "Play again" to start it afresh' +
+        (page.world ? ', in the world you loaded.' : '.');
+    if (endingText) endingText.textContent = text;
+    if (ending) ending.hidden = false;
+    releaseAll();
+  };
+
+  function isModifier(code) {
+    return /^(Shift|Control|Alt|Meta|OS|CapsLock|NumLock)/.test(code);
+  }
+
+  // Any key but the browser's own and a modifier alone starts the program again.
+  function keyAfterTheEnd(event) {
+    if (forBrowser(event) || isModifier(event.code) || event.repeat) return;
+    event.preventDefault();
+    page.playAgain();
+  }
+
+  // The program's script is the page's other one: kestrum.js or logo.js.
+  function programScript() {
+    var scripts = Array.prototype.filter.call(document.scripts, function(script) {
+      return script.src && !/\/page\.js$/.test(script.src);
+    });
+    return scripts[scripts.length - 1].src;
+  }
+
+  // A fresh Module and the program's script run again give a fresh program: new memory, a new
+  // file system holding the data files, and the world loaded last, if any. The script runs in a
+  // scope of its own, as its first run's names in the page's scope keep their values (among them
+  // the one that says the program has run already).
+  function runProgram(module) {
+    fetch(programScript())
+        .then(function(response) { return response.text(); })
+        .then(function(source) { new Function('Module', source)(module); });
+  }
+
+  page.playAgain = function() {
+    if (!page.ended) return;
+    page.ended = false;
+    page.starts++;
+    page.keys = [];
+    page.keyWaiters = [];
+    page.held.clear();
+    page.frames = 0;
+    page.worldTaken = 0;
+    page.recording = '';
+    sounding = null;
+    if (record) record.textContent = 'Record';
+    if (ending) ending.hidden = true;
+    status.textContent = page.world ? 'Playing in the world you loaded.' : '';
+    window.Module = korvaneModule();
+    runProgram(window.Module);
+    canvas.focus();
+  };
+  if (playAgainButton) playAgainButton.addEventListener('click', function() { page.playAgain(); });
+  // The runtime ends the program by throwing its exit status out of the program's last wait:
+  // that is the program's end, which the page has told already, not a fault of the page.
+  window.addEventListener('error', function(event) {
+    if (page.ended && event.error && event.error.name === 'ExitStatus') event.preventDefault();
+  });
+
+  // The world loaded last goes into the fresh program's file system before it starts, and the
+  // program reads its missions there.
+  page.worldArguments = function() {
+    return page.world ? ['--data', '/world'] : [];
+  };
+  page.writeWorld = function(fs) {
+    if (!page.world) return;
+    fs.mkdir('/world');
+    worldFiles.forEach(function(name) { fs.writeFile('/world/' + name, page.world[name]); });
+  };
+
   canvas.focus();
   return page;
 })();
@@ -335,6 +588,7 @@ function korvaneArguments() {
   var search = new URLSearchParams(location.search);
   var fps = search.get('fps');
   var options = fps !== null && /^[0-9]+$/.test(fps) ? ['--fps', fps] : [];
+  options.push.apply(options, korvaneChoices());
   if (search.has('record')) {
     var program = /logo\.html$/.test(location.pathname) ? 'logo' : 'kestrum';
     options.push('--record', korvanePage.startRecording(program));
@@ -342,23 +596,45 @@ function korvaneArguments() {
   return options;
 }
 
-var Module = {
-  korvanePage: korvanePage,
-  arguments: korvaneArguments(),
-  preRun: [function() {
-    Module.FS.mkdir('/recordings');
-  }],
-  print: function(text) { console.log(text); },
-  // The program's messages (a bad data file among them) go to the console and under the canvas;
-  // the canvas shows them too, as the game prints them there.
-  printErr: function(text) {
-    console.error(text);
-    korvanePage.showMessage(text);
-  },
-  // At the program's end the recording is complete and offered at once.
-  onExit: function(code) {
-    korvanePage.ended = true;
-    korvanePage.saveRecording();
-    if (code === 0) korvanePage.showMessage('The program has ended; reload the page to start it again.');
-  },
-};
+// The player's own keys and controller buttons, kept in the page's storage (choices.js sets
+// them), go to the program as --keys and --buttons, which read them and say what they cannot.
+function korvaneChoices() {
+  var options = [];
+  try {
+    [['korvane-keys', '--keys'], ['korvane-buttons', '--buttons']].forEach(function(choice) {
+      var value = localStorage.getItem(choice[0]);
+      if (value) options.push(choice[1], value);
+    });
+  } catch (e) {
+    // A page without storage plays with the defaults.
+  }
+  return options;
+}
+
+// The program's Module: made afresh for every start of the program in the page.
+function korvaneModule() {
+  return {
+    korvanePage: korvanePage,
+    arguments: korvaneArguments().concat(korvanePage.worldArguments()),
+    preRun: [function() {
+      Module.FS.mkdir('/recordings');
+      korvanePage.writeWorld(Module.FS);
+    }],
+    print: function(text) { console.log(text); },
+    // The program's messages (a bad data file among them) go to the console and under the
+    // canvas; the canvas shows them too, as the game prints them there.
+    printErr: function(text) {
+      console.error(text);
+      korvanePage.showMessage(text);
+    },
+    // At the program's end the recording is complete and offered at once.
+    onExit: function(code) {
+      korvanePage.programEnded(code);
+    },
+    onAbort: function() {
+      korvanePage.programEnded(1);
+    },
+  };
+}
+
+var Module = korvaneModule();

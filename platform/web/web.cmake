@@ -30,33 +30,27 @@ target_include_directories(web_png PUBLIC ${libpng_dir} ${web_png_config})
 target_link_libraries(web_png PUBLIC web_zlib)
 target_compile_options(web_png PRIVATE -w)
 
-function(korvane_web_library name)
-  set(sources)
-  foreach(dir ${ARGN})
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND sources ${found})
-  endforeach()
-  list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-endfunction()
-
+# The platform's libraries as the window build has them, the page's backend in place of SDL's.
 # The data files live in the virtual file system at /korvane, the web build's install folder.
-korvane_web_library(korvane_platform platform platform/script platform/headless platform/shots)
-target_link_libraries(korvane_platform PUBLIC web_png)
-korvane_web_library(korvane_program platform/program platform/web)
-# The page's screenshots are named as the window's.
-target_sources(korvane_program PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform/sdl/screenshot.cpp)
-target_link_libraries(korvane_program PUBLIC korvane_platform)
+set(korvane_png web_png)
+include(${CMAKE_CURRENT_SOURCE_DIR}/platform/libraries.cmake)
+korvane_library(korvane_web platform/web)
+korvane_library(korvane_program platform/program)
+# The page opens the window the program asks for, and reads a loaded world's recording with the
+# program's own recording code: the two libraries stand on each other.
+target_link_libraries(korvane_web PUBLIC korvane_present korvane_script korvane_shots
+                      PRIVATE korvane_program)
+target_link_libraries(korvane_program PUBLIC korvane_headless korvane_script korvane_web
+                      PRIVATE korvane_files)
 target_compile_definitions(korvane_program PRIVATE
   KORVANE_VERSION="${PROJECT_VERSION}" KORVANE_INSTALL_DATADIR="/korvane")
-korvane_web_library(korvane_medal medal)
+korvane_library(korvane_medal medal)
 target_link_libraries(korvane_medal PUBLIC korvane_platform)
-korvane_web_library(korvane_mission mission)
+korvane_library(korvane_mission mission)
 target_link_libraries(korvane_mission PUBLIC korvane_platform korvane_medal)
-korvane_web_library(korvane_shell shell)
+korvane_library(korvane_shell shell)
 target_link_libraries(korvane_shell PUBLIC korvane_platform korvane_mission)
-korvane_web_library(korvane_intro intro)
+korvane_library(korvane_intro intro)
 target_link_libraries(korvane_intro PUBLIC korvane_platform)
 
 set(web ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
@@ -86,6 +80,6 @@ endforeach()
 korvane_web_program(logo intro/main.cpp korvane_intro)
 
 # The pages beside the programs.
-foreach(page index.html logo.html korvane.css page.js)
+foreach(page index.html logo.html korvane.css page.js gamepad.js touch.js touch.css choices.js)
   configure_file(${web}/${page} ${CMAKE_CURRENT_BINARY_DIR}/${page} COPYONLY)
 endforeach()

@@ -5,10 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/present/window.h"
+#include "platform/script/controller.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_picture.h"
@@ -19,7 +21,6 @@ namespace korvane {
 
 namespace {
 
-constexpr double ticks_a_second = 18.2;
 // An empty keyboard poll counts as this long, as the window rests about half a millisecond: the
 // title's sea, one stroke a poll, builds up at the window's pace, in bursts between the frames.
 constexpr double poll_rest_ms = 0.5;
@@ -33,7 +34,8 @@ constexpr double tone_lead_ms = 30;
 
 class WebBackend : public Backend {
   public:
-    explicit WebBackend(const WindowSettings& settings) {
+    explicit WebBackend(const WindowSettings& settings)
+        : keys_(settings.keys), controllers_(settings.buttons) {
         if (settings.fps > 0) frame_period_ms_ = 1000.0 / settings.fps;
         next_frame_ = web_now();
         next_poll_ = next_frame_;
@@ -46,13 +48,20 @@ class WebBackend : public Backend {
     void sleep(double seconds) override;
     LocalTime local_time() override;
     void hold_failure() override;
-    void shut_down() override {}
+    // The page hears of the end here rather than from the runtime's exit, which a call from the
+    // page still waiting for the program (a world loaded) holds back.
+    void shut_down() override { web_ended(machine().ending_status); }
 
   private:
     void pump_events();
     void present();
     void present_if_changed();
 
+    void take_controller_event(int kind, std::string_view control, std::string_view value,
+                               int controller);
+
+    KeyMap keys_;
+    ControllerKeys controllers_;
     WebPicture picture_;
     Page shown_{};
     std::uint64_t frames_ = 0;
@@ -73,18 +82,60 @@ void WebBackend::pump_events() {
     int flags = 0;
     while (const int kind = web_next_key(code.data(), code.size(), key.data(), key.size(), &flags)) {
         if (kind == 2) {
-            web_key_up(code.data());
+            web_key_up(code.data(), keys_);
             continue;
         }
         if (kind == 3) {
             save_web_screenshot();
             continue;
         }
+        // Ctrl+Break ends the program at once, as in the window.
+        if (kind == 10) end_program(0);
+        if (kind >= 4) {
+            take_controller_event(kind, code.data(), key.data(), flags);
+            continue;
+        }
         web_key_down(code.data(), key.data(),
                      {.shift = (flags & 1) != 0,
                       .ctrl = (flags & 2) != 0,
                       .alt = (flags & 4) != 0,
-                      .num_lock = (flags & 8) != 0});
+                      .num_lock = (flags & 8) != 0},
+                     keys_);
+    }
+}
+
+// A gamepad's buttons and stick go through the same mapping as the window's controllers; an
+// on-screen control is a key of the game itself, which the player's own keys do not move.
+void WebBackend::take_controller_event(int kind, std::string_view control, std::string_view value,
+                                       int controller) {
+    switch (kind) {
+        case 4:
+        case 5:
+            controllers_.button(controller, pad_button_index(control), kind == 4);
+            break;
+        case 6: {
+            float position = 0;
+            if (!read_stick_position(value, position)) break;
+            if (control == "leftx") controllers_.axis(controller, PadAxis::left_x, position);
+            if (control == "lefty") controllers_.axis(controller, PadAxis::left_y, position);
+            break;
+        }
+        case 7:
+        case 8:
+            if (const PcKey* key = find_pc_key(control)) {
+                if (kind == 8) {
+                    key_released(key->make);
+                } else {
+                    key_pressed(key->make);
+                    queue_key_text(key_text(*key, 0).text());
+                }
+            }
+            break;
+        case 9:
+            controllers_.controller_gone(controller);
+            break;
+        default:
+            break;
     }
 }
 

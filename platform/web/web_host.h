@@ -13,8 +13,14 @@ int web_wants_present();
 void web_present(const void* pixels, int width, int height, double frames);
 // The next key event the page caught: 0 when there is none, else 1 (down), 2 (up) or 3 (Alt+S, a
 // screenshot), with the event's code and key texts and its modifiers (bit 0 Shift, 1 Ctrl, 2 Alt,
-// 3 Num Lock).
+// 3 Num Lock). A gamepad's and the on-screen controls' events come the same way: 4 and 5 a
+// gamepad button (its name as code) down and up, 6 a stick axis ("leftx", "lefty") with its
+// position as key, 7 and 8 a key of the game (its key script name as code) down and up from an
+// on-screen control, 9 a gamepad gone, 10 Ctrl+Break (the end); for a gamepad, modifiers is its
+// number.
 int web_next_key(char* code, int code_size, char* key, int key_size, int* modifiers);
+// The program is ending with this status: the page says so and offers a fresh start.
+void web_ended(int status);
 // Milliseconds of the page's clock (performance.now()).
 double web_now();
 // Waits for the first animation frame at or after this page time; returns that frame's time.

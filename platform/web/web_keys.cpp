@@ -56,14 +56,16 @@ std::uint8_t cp437_of_single_character(std::string_view utf8) {
     return 0;
 }
 
-void web_key_down(std::string_view code, std::string_view key, WebModifiers modifiers) {
-    const PcKey* pc_key = pc_key_for_code(code);
-    if (pc_key == nullptr) return;
+void web_key_down(std::string_view code, std::string_view key, WebModifiers modifiers,
+                  const KeyMap& chosen) {
+    const PcKey* physical = pc_key_for_code(code);
+    if (physical == nullptr) return;
+    const PcKey* pc_key = &mapped_key(chosen, *physical);
     key_pressed(pc_key->make);
     const std::uint8_t pc = pc_modifiers(modifiers);
     const KeyText text = key_text(*pc_key, pc);
     const bool typed_by_layout =
-        (pc & (ctrl_modifier | alt_modifier)) == 0 &&
+        pc_key == physical && (pc & (ctrl_modifier | alt_modifier)) == 0 &&
         (text.printable() || (is_keypad_digit(*pc_key) && modifiers.num_lock));
     if (!typed_by_layout) {
         queue_key_text(text.text());
@@ -74,9 +76,9 @@ void web_key_down(std::string_view code, std::string_view key, WebModifiers modi
     if (character >= 32) queue_key_text(std::string(1, static_cast<char>(character)));
 }
 
-void web_key_up(std::string_view code) {
+void web_key_up(std::string_view code, const KeyMap& chosen) {
     const PcKey* pc_key = pc_key_for_code(code);
-    if (pc_key != nullptr) key_released(pc_key->make);
+    if (pc_key != nullptr) key_released(mapped_key(chosen, *pc_key).make);
 }
 
 }  // namespace korvane

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/script/controller.h"
 #include "platform/script/pc_keys.h"
 
 namespace korvane {
@@ -134,9 +135,10 @@ struct WebModifiers {
 // A key went down (or auto-repeats): presses its PC key and queues its text. KeyboardEvent.key
 // gives the typed character, so letters and signs follow the player's layout; the other keys
 // (Esc, Enter, Tab, Backspace, the extended keys, Ctrl and Alt combinations) take their texts
-// from pc_keys.
-void web_key_down(std::string_view code, std::string_view key, WebModifiers modifiers);
-void web_key_up(std::string_view code);
+// from pc_keys. A key the player chose to give another key of the game types that key's text.
+void web_key_down(std::string_view code, std::string_view key, WebModifiers modifiers,
+                  const KeyMap& chosen = identity_key_map());
+void web_key_up(std::string_view code, const KeyMap& chosen = identity_key_map());
 
 // The code page 437 character of the one Unicode character in this UTF-8 text, or 0 when the
 // text is not one character (a key name such as "Enter") or code page 437 has none for it.

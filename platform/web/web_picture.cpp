@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/sdl/scaling.h"
+#include "platform/present/scaling.h"
 
 namespace korvane {
 

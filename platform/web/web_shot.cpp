@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "platform/sdl/screenshot.h"
+#include "platform/present/screenshot.h"
 #include "platform/shots/shot.h"
 #include "platform/web/web_host.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/font.h"
+#include "platform/machine.h"
 
 namespace korvane::testing {
 

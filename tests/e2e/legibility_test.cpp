@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/present/sharp_scaler.h"
 #include "support/png_image.h"
 #include "support/programs.h"
 

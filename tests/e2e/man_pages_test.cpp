@@ -14,8 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The pages as the build fills them in and installs them; the intro's is installed under the
+// intro's installed name.
 std::string man_page(const std::string& program) {
-    return read_text_file(fs::path(KORVANE_SOURCE_DIR) / "man" / (program + ".6"));
+    const std::string page = program == "logo" ? "korvane-logo" : program;
+    return read_text_file(fs::path(KORVANE_BUILD_DIR) / "man" / (page + ".6"));
 }
 
 std::string run_option(const std::string& program, const std::string& option) {

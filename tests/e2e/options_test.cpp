@@ -25,9 +25,9 @@ const char* const programs[] = {"kestrum", "logo"};
 std::string usage_tail(const std::string& program) {
     return std::string(" [--headless] [--script FILE] [--sound-log FILE]") +
            (program == "kestrum" ? " [--data DIR]" : "") +
-           " [--record FILE] [--scale N] [--fullscreen] [--square-pixels] [--fps N]"
-           " [--scaling MODE] [--volume N] [--mute] [--raw-screenshots] [-h|--help]"
-           " [-V|--version]\n";
+           " [--record FILE] [--scale N] [--size WxH] [--fullscreen] [--square-pixels] [--fps N]"
+           " [--scaling MODE] [--volume N] [--mute] [--raw-screenshots] [--keys MAP]"
+           " [--buttons MAP] [--settings FILE] [--no-settings] [-h|--help] [-V|--version]\n";
 }
 
 TEST(Options, VersionNamesTheProgramAndTheProjectVersion) {
@@ -35,7 +35,7 @@ TEST(Options, VersionNamesTheProgramAndTheProjectVersion) {
         for (const char* option : {" --version", " -V", " --version --"}) {
             const RunResult run = run_command(build_path(program) + option);
             EXPECT_EQ(run.status, 0) << program << option;
-            EXPECT_EQ(run.out, program + " 1.0.0\n");
+            EXPECT_EQ(run.out, program + " " + project_version() + "\n");
             EXPECT_EQ(run.err, "");
         }
     }
@@ -52,11 +52,18 @@ TEST(Options, HelpShowsTheSummaryUsageAndEveryOption) {
             for (const char* shown :
                  {"--headless", "--script FILE", "--sound-log FILE", "--record FILE", "--scale N",
                   "--fullscreen", "--square-pixels", "--fps N", "--scaling MODE", "--volume N",
-                  "--mute", "--raw-screenshots", "-h, --help", "-V, --version"}) {
+                  "--mute", "--raw-screenshots", "--size WxH", "--settings FILE", "--no-settings",
+                  "--keys MAP", "--buttons MAP", "-h, --help", "-V, --version"}) {
                 EXPECT_NE(run.out.find("\n  " + std::string(shown) + " "), std::string::npos)
                     << shown;
             }
             EXPECT_EQ(run.out.find("--data") != std::string::npos, program == "kestrum");
+            // The controller's default buttons, with their keys in the mission and the menu.
+            for (const char* row :
+                 {"\n  a               space     a\n", "\n  b               esc       e\n",
+                  "\n  start           p         r\n"}) {
+                EXPECT_NE(run.out.find(row), std::string::npos) << row;
+            }
             EXPECT_EQ(run.err, "");
         }
     }
@@ -92,6 +99,14 @@ const BadCommandLine bad_command_lines[] = {
     {"--volume 101", "bad value '101' for --volume (0 to 100)"},
     {"--volume -1", "bad value '-1' for --volume (0 to 100)"},
     {"--mute=yes", "--mute takes no value"},
+    {"--size 319x480", "bad value '319x480' for --size (WIDTHxHEIGHT, 320x175 to 10240x7680)"},
+    {"--size=640x174", "bad value '640x174' for --size (WIDTHxHEIGHT, 320x175 to 10240x7680)"},
+    {"--size 10241x480", "bad value '10241x480' for --size (WIDTHxHEIGHT, 320x175 to 10240x7680)"},
+    {"--size 640X480", "bad value '640X480' for --size (WIDTHxHEIGHT, 320x175 to 10240x7680)"},
+    {"--size 640x", "bad value '640x' for --size (WIDTHxHEIGHT, 320x175 to 10240x7680)"},
+    {"--size", "--size needs a value WxH"},
+    {"--settings=", "--settings needs a non-empty value"},
+    {"--no-settings=yes", "--no-settings takes no value"},
     {"--script", "--script needs a value FILE"},
     {"--script=", "--script needs a non-empty value"},
     {"--headless --script /no/such/script.txt", "/no/such/script.txt: No such file or directory"},
@@ -120,6 +135,34 @@ TEST(Options, ValuesMayFollowOrBeJoinedWithEquals) {
                      {"--fps=0", "--scale", "2", "--scaling=integer", "--volume", "0", "--mute",
                       "--raw-screenshots", "--"});
     EXPECT_EQ(run.status, 0) << run.err;
+}
+
+struct UnreadableChoice {
+    const char* option;
+    const char* value;
+    const char* message;
+};
+
+const UnreadableChoice unreadable_choices[] = {
+    {"--keys", "z", "--keys: 'z' is not NAME=KEY; using the usual keys"},
+    {"--keys", "z=cc",
+     "--keys: 'cc' is no key (keys are named as in key scripts); using the usual "
+     "keys"},
+    {"--buttons", "q=space", "--buttons: 'q' is no controller button; using the default buttons"},
+};
+
+// A choice of keys that cannot be read is said in one line and the game plays on with the usual
+// keys, while a good choice is taken without a word.
+TEST(Options, AChoiceOfKeysThatCannotBeReadIsSaidAndTheGameStartsAnyway) {
+    for (const UnreadableChoice& c : unreadable_choices) {
+        const RunResult run = run_headless("kestrum", "quit\n", {c.option, c.value});
+        EXPECT_EQ(run.status, 0) << c.value;
+        EXPECT_EQ(run.err, std::string("kestrum: ") + c.message + "\n") << c.value;
+    }
+    const RunResult good =
+        run_headless("kestrum", "quit\n", {"--keys=z=c,c=z", "--buttons", "a=v/a"});
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.err, "");
 }
 
 // Only the game reads data files: the intro refuses the option, the game checks the folder.
@@ -323,23 +366,28 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
     for (const auto& entry : fs::recursive_directory_iterator(stage)) {
         if (entry.path().filename() == "kestrum") prefix = entry.path().parent_path().parent_path();
     }
-    ASSERT_FALSE(prefix.empty()) << "no bin/kestrum under " << stage;
-    for (const char* file :
-         {"bin/kestrum", "bin/logo", "share/korvane/modes.kfs", "share/korvane/options.kfs",
-          "share/korvane/escenari.kfs", "share/korvane/vehic.kfs",
-          "share/applications/org.korvane.Korvane.desktop",
-          "share/metainfo/org.korvane.Korvane.metainfo.xml",
-          "share/icons/hicolor/16x16/apps/korvane.png",
-          "share/icons/hicolor/48x48/apps/korvane.png",
-          "share/icons/hicolor/256x256/apps/korvane.png", "share/man/man6/kestrum.6",
-          "share/man/man6/logo.6", "share/doc/korvane/LICENSE",
-          "share/doc/korvane/FONT-LICENSE.txt"}) {
+    ASSERT_FALSE(prefix.empty()) << "no kestrum under " << stage;
+    // The build's own layout: bin and share, or Debian's games and share/games.
+    const fs::path bin = KORVANE_TEST_BINDIR;
+    const fs::path data = fs::path(KORVANE_TEST_DATADIR) / "korvane";
+    const fs::path installed[] = {
+         bin / "kestrum", bin / "korvane-logo", data / "modes.kfs", data / "options.kfs",
+         data / "escenari.kfs", data / "vehic.kfs",
+         "share/applications/org.korvane.Korvane.desktop",
+         "share/metainfo/org.korvane.Korvane.metainfo.xml",
+         "share/icons/hicolor/16x16/apps/org.korvane.Korvane.png",
+         "share/icons/hicolor/48x48/apps/org.korvane.Korvane.png",
+         "share/icons/hicolor/256x256/apps/org.korvane.Korvane.png", "share/man/man6/kestrum.6",
+         "share/man/man6/korvane-logo.6", "share/doc/korvane/LICENSE",
+         "share/doc/korvane/FONT-LICENSE.txt"};
+    for (const fs::path& file : installed) {
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
     }
     const std::string entry =
         read_text_file(prefix / "share/applications/org.korvane.Korvane.desktop");
     for (const char* line :
-         {"\nExec=kestrum\n", "\nIcon=korvane\n", "\nStartupWMClass=org.korvane.Korvane\n"}) {
+         {"\nExec=kestrum\n", "\nIcon=org.korvane.Korvane\n",
+          "\nStartupWMClass=org.korvane.Korvane\n"}) {
         EXPECT_NE(entry.find(line), std::string::npos) << line << entry;
     }
     const std::string metainfo =
@@ -361,6 +409,8 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
                     quoted(prefix / "share/metainfo/org.korvane.Korvane.metainfo.xml"));
     EXPECT_EQ(metainfo_valid.status, 0) << metainfo_valid.out << metainfo_valid.err;
 
+    EXPECT_FALSE(fs::exists(prefix / bin / "logo")) << "the intro keeps a name of its own";
+
     // Staged away from its prefix, the installed game finds its data through XDG_DATA_DIRS.
     const fs::path empty = test_folder() / "empty";
     fs::create_directories(empty);
@@ -368,8 +418,8 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
     std::ofstream(script) << "tap space\npolls 2\ntap a\nframes 2\nquit\n";
     const RunResult run =
         run_command("cd " + quoted(empty) + " && XDG_DATA_HOME=" + quoted(empty) +
-                    " XDG_DATA_DIRS=" + quoted(prefix / "share") + " " +
-                    quoted(prefix / "bin/kestrum") + " --headless --script " + quoted(script));
+                    " XDG_DATA_DIRS=" + quoted(prefix / KORVANE_TEST_DATADIR) + " " +
+                    quoted(prefix / bin / "kestrum") + " --headless --script " + quoted(script));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 }
@@ -377,7 +427,7 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
 // A cross build installs the icons kept in data/icons: they are the ones the game draws.
 TEST(Install, TheKeptIconsAreTheDrawnOnes) {
     for (const char* size : {"16x16", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
-        const fs::path name = fs::path(size) / "apps/korvane.png";
+        const fs::path name = fs::path(size) / "apps/org.korvane.Korvane.png";
         EXPECT_EQ(read_text_file(fs::path(KORVANE_SOURCE_DIR) / "data/icons" / name),
                   read_text_file(fs::path(KORVANE_BUILD_DIR) / "icons" / name))
             << size << ": run make_icon data/icons after changing the icon";

@@ -90,10 +90,11 @@ TEST(Recordings, ReplayOnlyWithTheProgramVersionAndWorldTheyWereMadeWith) {
     EXPECT_NE(by_logo.err.find(" is a recording of kestrum, not of logo"), std::string::npos)
         << by_logo.err;
 
-    replace_in_file(r.recording, "kestrum 1.0.0", "kestrum 0.9.0");
+    replace_in_file(r.recording, "kestrum " + project_version(), "kestrum 0.9.0");
     const RunResult older = replay("kestrum", r.recording, r.world);
     EXPECT_EQ(older.status, 2);
-    EXPECT_NE(older.err.find(" was recorded by kestrum 0.9.0 and would not play the same in 1.0.0"),
+    EXPECT_NE(older.err.find(" was recorded by kestrum 0.9.0 and would not play the same in " +
+                             project_version()),
               std::string::npos)
         << older.err;
 

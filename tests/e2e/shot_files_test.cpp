@@ -56,22 +56,6 @@ const std::vector<ShotCase>& shot_cases() {
     return cases;
 }
 
-// Every entry below the folder, with a file's bytes, a link's target or "folder".
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
-        if (entry.is_symlink()) {
-            entries[name] = "-> " + fs::read_symlink(entry.path()).string();
-        } else if (entry.is_directory()) {
-            entries[name] = "folder";
-        } else {
-            entries[name] = read_text_file(entry.path());
-        }
-    }
-    return entries;
-}
-
 TEST(ShotFiles, PlantedEntriesStayAsTheyWereAndTheShotTakesTheNextFreeName) {
     for (const ShotCase& c : shot_cases()) {
         const fs::path root = test_folder() / "case";

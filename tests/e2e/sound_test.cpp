@@ -4,6 +4,7 @@
 // keeps the same timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -191,6 +192,27 @@ TEST(Sound, WithoutAnAudioDeviceTheGameRunsSilentlyWithTheSameTiming) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("program_fixture: no sound: "), std::string::npos) << run.err;
     EXPECT_GE(seconds, 5.5 / 18.2) << "the three tones still take their time";
+}
+
+TEST(Sound, NoSoundDeviceIsOneLineOnStandardError) {
+    struct Case {
+        const char* name;
+        const char* audio;
+    };
+    // A driver that does not exist, and ALSA without its configuration (as on a machine with no
+    // card, where the library itself writes a line for each step it fails).
+    const Case cases[] = {
+        {"no such driver", "SDL_AUDIODRIVER=none_such"},
+        {"ALSA without a device", "SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=/nonexistent/alsa.conf"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult run = run_command(fixture_command(c.audio));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.rfind("program_fixture: no sound: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_GT(run.err.size(), std::string("program_fixture: no sound: \n").size())
+            << "the line says why";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Each shipped stage seen through a full turn of the view in the running game, a shot a frame:
-// from one frame to the next the stage only slides, so no shape pops in or out as a hollow
-// outline or a sudden fill.
+// Each shipped stage seen through a full turn of the view in the running game, both ways, a shot
+// a frame: from one frame to the next the stage only slides, so no shape pops in or out as a
+// hollow outline or a sudden fill, and no part of it appears or vanishes but at an edge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,8 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path shipped_data = fs::path(KORVANE_SOURCE_DIR) / "data";
-constexpr int frames_in_a_turn = 90;  // Z turns the view by 4 degrees a frame
+constexpr int frames_in_a_turn = 90;  // Z and C turn the view by 4 degrees a frame
 constexpr int width = 640;
+// The most a frame's turn moves the horizon, in the middle: 640 pixels times 4 degrees.
+constexpr int travel = 45;
 constexpr int first_row = 60;  // below the radar and the bars
 constexpr int last_row = 249;
 // The own ship and the aim mark stand in the middle, over the stage, and change with the turn.
@@ -54,15 +56,15 @@ fs::path world_folder(const std::string& name, bool with_stages) {
 
 using Frame = std::vector<int>;  // palette indices of rows first_row to last_row
 
-std::vector<Frame> turn_full_circle(const fs::path& data, int stage_presses,
+std::vector<Frame> turn_full_circle(const fs::path& data, int stage_presses, char key,
                                     const std::string& run) {
     std::string script = "tap space\npolls 2\n";
     for (int i = 0; i < stage_presses; ++i) script += "tap s\npolls 1\n";
-    script += "tap a\nframes 1\npress z\n";
+    script += std::string("tap a\nframes 1\npress ") + key + "\n";
     for (int f = 0; f < frames_in_a_turn; ++f) {
         script += "frames 1\nshot " + run + std::to_string(f) + ".png\n";
     }
-    script += "release z\nquit\n";
+    script += std::string("release ") + key + "\nquit\n";
     const RunResult result = run_headless("kestrum", script, {"--data", data.string()});
     EXPECT_EQ(result.status, 0) << result.err;
     std::vector<Frame> frames;
@@ -99,7 +101,8 @@ int lit(const Frame& frame) {
 }
 
 // Pixels that differ when `before` is slid by `shift` columns onto `after`, over the columns
-// both frames show and the ship leaves free.
+// both frames show and the ship leaves free: what comes onto the page within `shift` columns of
+// an edge, or from behind the ship, is not counted, anything else that appears or goes is.
 int mismatches(const Frame& before, const Frame& after, int shift) {
     int count = 0;
     const int rows = last_row - first_row + 1;
@@ -112,32 +115,42 @@ int mismatches(const Frame& before, const Frame& after, int shift) {
     return count;
 }
 
-TEST(StageTurn, EveryStageSlidesWholeThroughAFullTurn) {
+TEST(StageTurn, EveryStageSlidesWholeThroughAFullTurnEitherWay) {
     const fs::path world = world_folder("world", true);
     const fs::path bare = world_folder("bare", false);
     const char* const names[] = {"City", "Cliffs", "Islands", "Open Sea"};
-    for (int presses = 0; presses < 4; ++presses) {
-        SCOPED_TRACE(names[presses]);
-        const std::vector<Frame> with = turn_full_circle(world, presses, "world");
-        const std::vector<Frame> without = turn_full_circle(bare, presses, "bare");
-        std::vector<Frame> stage;
-        for (int f = 0; f < frames_in_a_turn; ++f) stage.push_back(stage_of(with[f], without[f]));
-        int compared = 0;
-        for (int f = 1; f < frames_in_a_turn; ++f) {
-            const int before = lit(stage[f - 1]), after = lit(stage[f]);
-            // The stage enters at the right edge and slides left. Once its anchor has passed
-            // the left edge the game reads the anchor as a move from the pen and the picture
-            // goes at once; that is the game's, not the picture's.
-            if (before == 0 || after == 0) continue;
-            int best = mismatches(stage[f - 1], stage[f], 0);
-            for (int shift = -60; shift < 0 && best > 0; ++shift) {
-                best = std::min(best, mismatches(stage[f - 1], stage[f], shift));
+    struct Way {
+        char key;
+        int sign;  // the way the stage slides across the screen: left with Z, right with C
+    };
+    for (const Way way : {Way{'z', -1}, Way{'c', 1}}) {
+        for (int presses = 0; presses < 4; ++presses) {
+            SCOPED_TRACE(std::string(names[presses]) + ", turning with " + way.key);
+            const std::vector<Frame> with = turn_full_circle(world, presses, way.key, "world");
+            const std::vector<Frame> without = turn_full_circle(bare, presses, way.key, "bare");
+            std::vector<Frame> stage;
+            for (int f = 0; f < frames_in_a_turn; ++f) {
+                stage.push_back(stage_of(with[f], without[f]));
             }
-            ++compared;
-            EXPECT_EQ(best, 0) << "frame " << f << ": " << before << " then " << after
-                               << " pixels of the stage lit";
+            int compared = 0, shown = 0;
+            for (int f = 1; f < frames_in_a_turn; ++f) {
+                const int before = lit(stage[f - 1]), after = lit(stage[f]);
+                shown += after > 0;
+                // The slide that best lays the frame before on this one, at most a frame's
+                // travel the way the view turns. An empty frame is compared too: the stage may
+                // only come onto the page, or leave it, within that travel of an edge.
+                int best = mismatches(stage[f - 1], stage[f], 0);
+                for (int step = 1; step <= travel && best > 0; ++step) {
+                    best = std::min(best, mismatches(stage[f - 1], stage[f], way.sign * step));
+                }
+                compared += before > 0 && after > 0;
+                EXPECT_EQ(best, 0) << "frame " << f << ": " << before << " then " << after
+                                   << " pixels of the stage lit";
+            }
+            EXPECT_GE(compared, 10) << "the stage slides across the screen";
+            EXPECT_LE(shown, frames_in_a_turn / 2)
+                << "the stage is in view for less than half a turn";
         }
-        EXPECT_GE(compared, 10) << "the stage slides across the screen";
     }
 }
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/present/sharp_scaler.h"
 #include "support/background.h"
 #include "support/png_image.h"
 #include "support/programs.h"
@@ -402,6 +402,150 @@ TEST_F(Window, CarriesTheApplicationIdAsItsClassAndTheGamesIcon) {
     keys(id, "e");
     keys_ending_the_program(id, "space");
     EXPECT_EQ(game->wait_for(5s), 0) << game->err();
+}
+
+}  // namespace
+}  // namespace korvane::testing
+
+namespace korvane::testing {
+namespace {
+
+// The window's size, "WIDTHxHEIGHT", once it has settled there (or what it is after a while).
+std::string size_of(const XServer& x, const std::string& id, const std::string& expected) {
+    std::string size;
+    for (int i = 0; i < 50 && size != expected; ++i) {
+        size = geometry_of(x, id);
+        size = size.substr(0, size.find('+'));
+        if (size != expected) std::this_thread::sleep_for(50ms);
+    }
+    return size;
+}
+
+std::string title_of(const XServer& x, const std::string& id, const std::string& expected) {
+    std::string title;
+    for (int i = 0; i < 50 && title != expected; ++i) {
+        title = x.x("xdotool getwindowname " + id).out;
+        if (!title.empty() && title.back() == '\n') title.pop_back();
+        if (title != expected) std::this_thread::sleep_for(50ms);
+    }
+    return title;
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The player's changes go into the file at the end, every other line of it kept as it was, and
+// the next run opens as the player left it.
+TEST_F(Window, TheVolumeTheSizeAndFullScreenAreRememberedForTheNextRun) {
+    const fs::path config = test_folder() / "config";
+    const fs::path file = config / "korvane" / "settings";
+    write_file(file, "# kept\nvolume = 50\nnot a setting\n");
+    const std::map<std::string, std::string> env = {{"XDG_CONFIG_HOME", config.string()}};
+    {
+        auto game = start("kestrum", {}, env);
+        const std::string id = window("Korvane");
+        ASSERT_FALSE(id.empty()) << game->err();
+        EXPECT_EQ(game->err(), "kestrum: " + file.string() +
+                                   ": line 3: cannot read 'not a setting': a setting is NAME = "
+                                   "VALUE\n");
+        keys(id, "space");
+        x_->x("xdotool windowsize --sync " + id + " 1000 700");
+        keys(id, "alt+minus");
+        EXPECT_EQ(title_of(*x_, id, "Korvane (volume 40%)"), "Korvane (volume 40%)");
+        keys(id, "alt+minus alt+m");
+        EXPECT_EQ(title_of(*x_, id, "Korvane (sound off)"), "Korvane (sound off)");
+        EXPECT_EQ(title_of(*x_, id, "Korvane"), "Korvane") << "the title comes back";
+        keys_ending_the_program(id, "ctrl+Pause");
+        EXPECT_EQ(game->wait_for(5s), 0) << game->err();
+    }
+    const std::string remembered =
+        "# kept\nvolume = 30\nnot a setting\nsize = 1000x700\nmute = yes\n";
+    EXPECT_EQ(read_text_file(file), remembered);
+    {
+        auto game = start("kestrum", {}, env);
+        const std::string id = window("Korvane");
+        ASSERT_FALSE(id.empty()) << game->err();
+        EXPECT_EQ(size_of(*x_, id, "1000x700"), "1000x700");
+        keys(id, "alt+Return");
+        EXPECT_EQ(size_of(*x_, id, "2048x1536"), "2048x1536");
+        keys_ending_the_program(id, "ctrl+Pause");
+        EXPECT_EQ(game->wait_for(5s), 0) << game->err();
+    }
+    // The size in full screen is not the player's: the window's own stays the remembered one.
+    EXPECT_EQ(read_text_file(file), remembered + "fullscreen = yes\n");
+    {
+        auto game = start("kestrum", {}, env);
+        const std::string id = window("Korvane");
+        ASSERT_FALSE(id.empty()) << game->err();
+        EXPECT_EQ(size_of(*x_, id, "2048x1536"), "2048x1536");
+        keys(id, "alt+Return");
+        EXPECT_EQ(size_of(*x_, id, "1000x700"), "1000x700");
+        keys_ending_the_program(id, "ctrl+Pause");
+        EXPECT_EQ(game->wait_for(5s), 0) << game->err();
+    }
+    EXPECT_EQ(read_text_file(file), remembered + "fullscreen = no\n");
+}
+
+// The command line overrides the file for its run, and a run that changes nothing leaves the
+// file as it was.
+TEST_F(Window, OptionsOverrideTheRememberedSize) {
+    const fs::path file = test_folder() / "settings";
+    const std::string text = "size = 1000x700\n";
+    write_file(file, text);
+    struct Case {
+        std::vector<std::string> args;
+        const char* size;
+    };
+    const Case cases[] = {
+        {{"--settings", file.string()}, "1000x700"},
+        {{"--settings", file.string(), "--scale", "1"}, "640x480"},
+        {{"--settings", file.string(), "--size", "800x600"}, "800x600"},
+        {{"--settings", file.string(), "--scale", "1", "--size", "700x500"}, "700x500"},
+        {{"--settings", file.string(), "--no-settings"}, "1920x1440"},
+    };
+    for (const Case& c : cases) {
+        auto game = start("kestrum", c.args);
+        const std::string id = window("Korvane");
+        ASSERT_FALSE(id.empty()) << game->err();
+        EXPECT_EQ(size_of(*x_, id, c.size), c.size) << c.args.back();
+        keys_ending_the_program(id, "ctrl+Pause");
+        EXPECT_EQ(game->wait_for(5s), 0) << game->err();
+        EXPECT_EQ(read_text_file(file), text) << c.args.back();
+    }
+}
+
+// A program killed as it writes the file (here by the limit on a file's size) leaves the old
+// file whole, and the next one writes it all the same.
+TEST_F(Window, AProgramKilledWhileWritingLeavesTheOldFileWhole) {
+    const fs::path file = test_folder() / "settings";
+    write_file(file, "# mine\nvolume = 60\n");
+    {
+        const std::map<std::string, std::string> env = {{"DISPLAY", x_->display()},
+                                                        {"HOME", test_folder().string()},
+                                                        {"SDL_AUDIODRIVER", "dummy"}};
+        Process game({"/bin/sh", "-c", "ulimit -f 0; exec \"$0\" \"$@\"", build_path("kestrum"),
+                      "--settings", file.string()},
+                     env, test_folder());
+        const std::string id = window("Korvane");
+        ASSERT_FALSE(id.empty()) << game.err();
+        keys(id, "alt+minus");
+        keys_ending_the_program(id, "ctrl+Pause");
+        EXPECT_EQ(game.wait_for(5s), 128 + SIGXFSZ) << game.err();
+    }
+    EXPECT_EQ(read_text_file(file), "# mine\nvolume = 60\n");
+    ASSERT_TRUE(fs::exists(test_folder() / "settings.new")) << "the new file it was writing";
+    {
+        auto game = start("kestrum", {"--settings", file.string()});
+        const std::string id = window("Korvane");
+        ASSERT_FALSE(id.empty()) << game->err();
+        keys(id, "alt+minus");
+        keys_ending_the_program(id, "ctrl+Pause");
+        EXPECT_EQ(game->wait_for(5s), 0) << game->err();
+    }
+    EXPECT_EQ(read_text_file(file), "# mine\nvolume = 50\n");
+    EXPECT_FALSE(fs::exists(test_folder() / "settings-2.new"));
 }
 
 }  // namespace

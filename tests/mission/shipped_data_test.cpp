@@ -180,8 +180,11 @@ TEST_F(ShippedData, StagePicturesStayLowOnTheHorizon) {
         // least 130 pixels down: a picture taller than 128 pixels would poke up from the sea.
         EXPECT_GE(e.top, 249 - 128) << "no taller than the sun's lift leaves hidden";
         EXPECT_LE(e.bottom, 249);
-        EXPECT_GE(e.left, 40);
-        EXPECT_LE(e.right, 600);
+        // Wholly left of the anchor, so that it has left the page when the anchor does, and
+        // within 319 pixels of it, so that none of it is on the page when it turns to the front
+        // with its anchor at the far right, at 959.
+        EXPECT_LE(e.right, 320);
+        EXPECT_GE(e.left, 320 - 319);
     }
 }
 

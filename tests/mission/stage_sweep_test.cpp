@@ -90,14 +90,20 @@ TEST_F(StageSweep, EveryStageStaysWholeAtEveryHeading) {
                 project_scene(s);
                 if (!(s.scenery_y < s.horizon_y)) continue;
                 ASSERT_EQ(floor(s.scenery_y), 249);
-                // Past the left edge the anchor is written with its minus sign, which the macro
-                // reader takes for a move by that much from the pen: the picture is not drawn at
-                // its place at all, whatever its data, so those headings are not the pictures'.
-                if (floor(s.scenery_x) < 0) continue;
-                ++frames_shown;
-                const Page page = drawn(scenery_macro(s));
                 const int shift = static_cast<int>(floor(s.scenery_x)) - 320;
                 const Page expected = slid(whole, shift);
+                // Past the left edge the anchor is written with its minus sign, which the macro
+                // reader takes for a move by that much from the pen: the picture is not drawn at
+                // its place at all, so none of it may lie on the page there, or it would vanish.
+                if (floor(s.scenery_x) < 0) {
+                    EXPECT_EQ(lit(expected), 0)
+                        << stage_name << " at bearing " << bearing << ", heading " << s.view_heading
+                        << ": anchor x " << floor(s.scenery_x)
+                        << ", left of the page, with part of the picture still on it";
+                    continue;
+                }
+                ++frames_shown;
+                const Page page = drawn(scenery_macro(s));
                 lit_counts << " " << lit(page);
                 EXPECT_EQ(differing(page, expected), 0)
                     << stage_name << " at bearing " << bearing << ", heading " << s.view_heading

@@ -72,6 +72,27 @@ TEST_F(DataDirectory, TheOrderIsCurrentBuildTreeXdgHomeXdgDirsInstall) {
     EXPECT_EQ(found(), at("cwd")) << "none holds them: the current directory after all";
 }
 
+TEST_F(DataDirectory, BesideTheExecutableFirstTakesOnlyAWholeSetThere) {
+    search_.beside_executable_first = true;
+    struct Case {
+        std::vector<std::string_view> beside, current;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{files[0], files[1]}, {files[0], files[1]}, "bin/data"},
+        {{files[0]}, {files[0], files[1]}, "cwd"},
+        {{}, {files[1]}, "cwd"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        search_.beside_executable_first = true;
+        fill("bin/data", c.beside);
+        fill("cwd", c.current);
+        EXPECT_EQ(found(), at(c.expected))
+            << c.beside.size() << " beside, " << c.current.size() << " in the current directory";
+    }
+}
+
 TEST_F(DataDirectory, OneFileInTheCurrentDirectoryIsEnoughButNotElsewhere) {
     fill("bin/data");
     fill("cwd", {"options.kfs"});

@@ -173,6 +173,43 @@ TEST(KeyTranslatorTest, TextAfterASwallowedKeyComesThroughForTheNextKey) {
     EXPECT_EQ(poll_key(), "");
 }
 
+struct ChosenKeysCase {
+    const char* choice;
+    std::vector<Stroke> strokes;
+    std::vector<std::string> texts;
+    int scan;      // while the keys are down
+    int released;  // once the last stroke's key is up again
+};
+
+const ChosenKeysCase chosen_keys_cases[] = {
+    {"z=c,c=z", {{SDL_SCANCODE_Z, KMOD_NONE, "z"}}, {"c"}, 46, 46 + 128},
+    {"z=c,c=z", {{SDL_SCANCODE_C, KMOD_LSHIFT, "C"}}, {"Z"}, 44, 44 + 128},
+    {"z=c,c=z", {{SDL_SCANCODE_X, KMOD_NONE, "x"}}, {"x"}, 45, 45 + 128},
+    {"q=esc", {{SDL_SCANCODE_Q, KMOD_NONE, "q"}}, {"\x1b"}, 1, 1 + 128},
+    {"w=up,space=f1", {{SDL_SCANCODE_W, KMOD_NONE, "w"}}, {nul + "\x48"}, 72, 72 + 128},
+    {"w=up,space=f1", {{SDL_SCANCODE_SPACE, KMOD_NONE, " "}}, {nul + "\x3b"}, 59, 59 + 128},
+    {"esc=p", {{SDL_SCANCODE_ESCAPE}}, {"p"}, 25, 25 + 128},
+};
+
+TEST(KeyTranslatorTest, ChosenKeysGiveTheGamesKeyWithItsOwnText) {
+    for (const ChosenKeysCase& c : chosen_keys_cases) {
+        testing::install_test_backend();
+        const ParsedKeys chosen = parse_key_map(c.choice);
+        ASSERT_EQ(chosen.error, "") << c.choice;
+        KeyTranslator keys(chosen.map);
+        for (const Stroke& stroke : c.strokes) {
+            keys.key_down(stroke.scancode, stroke.modifiers);
+            if (stroke.typed != nullptr) keys.text_input(stroke.typed, stroke.modifiers);
+        }
+        std::vector<std::string> texts;
+        for (std::string key = poll_key(); !key.empty(); key = poll_key()) texts.push_back(key);
+        EXPECT_EQ(texts, c.texts) << c.choice;
+        EXPECT_EQ(read_scan_code(), c.scan) << c.choice;
+        keys.key_up(c.strokes.back().scancode);
+        EXPECT_EQ(read_scan_code(), c.released) << c.choice;
+    }
+}
+
 struct Cp437Case {
     char32_t unicode;
     int code;

@@ -1,7 +1,7 @@
-// The window's palette conversion, each of its ways, and its nearest-neighbour scaling against a
+// The window's palette conversion, and its nearest-neighbour scaling against a
 // pixel-by-pixel reference: every byte, every length and offset, every window shape, bars and
 // edges included.
-#include "platform/sdl/palette_conversion.h"
+#include "platform/present/palette_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/sdl/scaling.h"
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/present/scaling.h"
+#include "platform/present/sharp_scaler.h"
 
 namespace korvane {
 namespace {
@@ -37,30 +37,12 @@ std::uint32_t reference_colour(std::uint8_t index) {
 constexpr std::uint32_t border = 0xCAFEF00D;
 constexpr std::uint32_t untouched = 0x5EED5EED;
 
-const ConversionWay every_way[] = {ConversionWay::table, ConversionWay::shuffle,
-                                   ConversionWay::wide_shuffle};
-
-std::string way_name(ConversionWay way) {
-    switch (way) {
-        case ConversionWay::shuffle:
-            return "shuffle";
-        case ConversionWay::wide_shuffle:
-            return "wide_shuffle";
-        default:
-            return "table";
-    }
-}
-
-class Conversion : public ::testing::TestWithParam<ConversionWay> {
+class Conversion : public ::testing::Test {
   protected:
-    void SetUp() override {
-        palette = PaletteConversion(distinct_colours(), GetParam());
-        if (palette.way() != GetParam()) GTEST_SKIP() << "this processor cannot run this way";
-    }
-    PaletteConversion palette;
+    PaletteConversion palette{distinct_colours()};
 };
 
-TEST_P(Conversion, EveryByteGivesTheTablesColour) {
+TEST_F(Conversion, EveryByteGivesTheTablesColour) {
     std::array<std::uint8_t, 256> bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
     std::vector<std::uint32_t> pixels(bytes.size());
@@ -71,7 +53,7 @@ TEST_P(Conversion, EveryByteGivesTheTablesColour) {
     }
 }
 
-TEST_P(Conversion, EveryLengthAndOffsetConvertsExactlyItsPixels) {
+TEST_F(Conversion, EveryLengthAndOffsetConvertsExactlyItsPixels) {
     // Lengths around whole blocks of sixteen and start points off any alignment; nothing before
     // or after the run is written.
     std::mt19937 random(8);
@@ -90,9 +72,6 @@ TEST_P(Conversion, EveryLengthAndOffsetConvertsExactlyItsPixels) {
         }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(EveryWay, Conversion, ::testing::ValuesIn(every_way),
-                         [](const auto& info) { return way_name(info.param); });
 
 struct OutputCase {
     const char* name;

@@ -1,6 +1,6 @@
 // The session recorder: what it writes for each input, the script lines recordings add, and a
 // session of random inputs, in polls and between them, seen again the same by its replay.
-#include "platform/recorder.h"
+#include "platform/script/recorder.h"
 
 #include <gtest/gtest.h>
 

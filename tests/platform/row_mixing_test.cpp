@@ -1,6 +1,6 @@
-// Mixing two rows of pixels, each processor's way against the plain per-channel mix, over every
-// pair of channel values and every share, with rows whose length no vector width divides.
-#include "platform/sdl/row_mixing.h"
+// Mixing two rows of pixels, two channels at a time in 32 bits, against each channel mixed on its
+// own, over every pair of channel values and every share, and into either row.
+#include "platform/present/row_mixing.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +18,21 @@ std::uint32_t spread_pixel(std::uint32_t i) {
     return v | (255 - v) << 8 | (v ^ 0xA5u) << 16 | ((v * 7) & 255) << 24;
 }
 
+// Each channel's weighted mean, rounded half up, worked out on its own.
+std::uint32_t mix_by_channel(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t mean =
+            ((a >> shift & 255) * weight + (b >> shift & 255) * (256 - weight) + 128) / 256;
+        out |= mean << shift;
+    }
+    return out;
+}
+
 constexpr int row_length = 259;  // every value once, then three more: a tail past each width
 constexpr std::uint32_t untouched = 0x5EED5EED;
 
-class RowMixing : public ::testing::TestWithParam<ConversionWay> {
-  protected:
-    void SetUp() override {
-        if (!conversion_way_available(GetParam())) GTEST_SKIP() << "not on this processor";
-    }
-};
-
-TEST_P(RowMixing, GivesThePlainMixForEveryPairOfValuesAndEveryShare) {
+TEST(RowMixing, GivesThePlainMixForEveryPairOfValuesAndEveryShare) {
     std::vector<std::uint32_t> a(row_length), b(row_length);
     for (int i = 0; i < row_length; ++i) a[i] = spread_pixel(static_cast<std::uint32_t>(i));
     std::vector<std::uint32_t> out(row_length + 1);
@@ -39,9 +43,9 @@ TEST_P(RowMixing, GivesThePlainMixForEveryPairOfValuesAndEveryShare) {
         std::fill(b.begin(), b.end(), flat);
         for (std::uint32_t weight = 0; weight <= 256; ++weight) {
             out.back() = untouched;
-            mix_rows(a.data(), b.data(), out.data(), row_length, weight, GetParam());
+            mix_rows(a.data(), b.data(), out.data(), row_length, weight);
             for (int i = 0; i < row_length && wrong < 5; ++i) {
-                const std::uint32_t want = mix(a[i], b[i], weight);
+                const std::uint32_t want = mix_by_channel(a[i], b[i], weight);
                 if (out[i] == want) continue;
                 ++wrong;
                 ADD_FAILURE() << std::hex << "pixel " << std::dec << i << " weight " << weight
@@ -53,33 +57,19 @@ TEST_P(RowMixing, GivesThePlainMixForEveryPairOfValuesAndEveryShare) {
     }
 }
 
-TEST_P(RowMixing, MixesIntoEitherOfItsRows) {
+TEST(RowMixing, MixesIntoEitherOfItsRows) {
     std::vector<std::uint32_t> a(row_length), b(row_length), want(row_length);
     for (int i = 0; i < row_length; ++i) {
         a[i] = spread_pixel(static_cast<std::uint32_t>(i));
         b[i] = spread_pixel(static_cast<std::uint32_t>(i * 37 + 11));
-        want[i] = mix(a[i], b[i], 77);
+        want[i] = mix_by_channel(a[i], b[i], 77);
     }
     std::vector<std::uint32_t> into_a = a, into_b = b;
-    mix_rows(into_a.data(), b.data(), into_a.data(), row_length, 77, GetParam());
-    mix_rows(a.data(), into_b.data(), into_b.data(), row_length, 77, GetParam());
+    mix_rows(into_a.data(), b.data(), into_a.data(), row_length, 77);
+    mix_rows(a.data(), into_b.data(), into_b.data(), row_length, 77);
     EXPECT_EQ(into_a, want);
     EXPECT_EQ(into_b, want);
 }
-
-INSTANTIATE_TEST_SUITE_P(EveryWay, RowMixing,
-                         ::testing::Values(ConversionWay::table, ConversionWay::shuffle,
-                                           ConversionWay::wide_shuffle),
-                         [](const ::testing::TestParamInfo<ConversionWay>& info) {
-                             switch (info.param) {
-                                 case ConversionWay::shuffle:
-                                     return std::string("shuffle");
-                                 case ConversionWay::wide_shuffle:
-                                     return std::string("wide_shuffle");
-                                 default:
-                                     return std::string("table");
-                             }
-                         });
 
 }  // namespace
 }  // namespace korvane

@@ -1,6 +1,6 @@
 // The window's scaler against the plain per-pixel area mean at whole and fractional sizes, its
 // rows against the page rows they show, and the ways of placing the picture.
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/present/sharp_scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/page_picture.h"
-#include "platform/sdl/present_tracker.h"
+#include "platform/present/present_tracker.h"
 #include "support/sharp_reference.h"
 
 namespace korvane::testing {
@@ -96,14 +96,8 @@ TEST(SharpScaler, MatchesTheAreaMeanOfThePagePixelsAtEverySize) {
     }
 }
 
-// Every way of scaling on the processor's fastest instructions, and sharp scaling (which uses the
-// most of them) on each slower set too; a processor without a set runs the next below it.
-constexpr std::pair<ScalingMode, ConversionWay> modes_and_ways[] = {
-    {ScalingMode::sharp, ConversionWay::wide_shuffle},
-    {ScalingMode::nearest, ConversionWay::wide_shuffle},
-    {ScalingMode::integer, ConversionWay::wide_shuffle},
-    {ScalingMode::sharp, ConversionWay::shuffle},
-    {ScalingMode::sharp, ConversionWay::table}};
+constexpr ScalingMode every_mode[] = {ScalingMode::sharp, ScalingMode::nearest,
+                                      ScalingMode::integer};
 
 // The scaler's fast way of working against its plain per-pixel form, pixel for pixel: whole
 // multiples, fractions above and below one, odd sizes, every way of scaling, and row ranges that
@@ -120,11 +114,10 @@ TEST(SharpScaler, GivesExactlyItsPlainPerPixelFormAtEverySize) {
         {1000, 700, false},  {320, 175, false},   {333, 181, true},    {500, 300, false},
         {1920, 1080, false}, {2560, 1440, false}, {3840, 2160, false}, {3840, 2160, true}};
     for (const Size& s : sizes) {
-        for (const auto& [mode, way] : modes_and_ways) {
+        for (const ScalingMode mode : every_mode) {
             SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " mode " +
-                         std::to_string(static_cast<int>(mode)) + " instructions " +
-                         std::to_string(static_cast<int>(way)));
-            SharpScaler scaler(way);
+                         std::to_string(static_cast<int>(mode)));
+            SharpScaler scaler;
             scaler.fit(s.width, s.height, s.square_pixels, mode);
             const Viewport& v = scaler.viewport();
             ASSERT_TRUE(v.x >= 0 && v.y >= 0 && v.x + v.width <= s.width &&

@@ -87,6 +87,38 @@ TEST(WebKeys, ReleasesGiveBreakCodesAndTheLatestHeldKeyWins) {
     EXPECT_EQ(read_scan_code(), 75 + 128) << "an unknown key changes nothing";
 }
 
+struct ChosenKeyCase {
+    const char* choice;
+    const char* code;
+    const char* key;
+    WebModifiers modifiers;
+    int make;  // the game's key
+    std::string text;
+};
+
+const ChosenKeyCase chosen_key_cases[] = {
+    {"z=c,c=z", "KeyZ", "z", {}, 46, "c"},
+    {"z=c,c=z", "KeyC", "C", {.shift = true}, 44, "Z"},
+    {"z=c,c=z", "KeyX", "x", {}, 45, "x"},
+    // The key's own place gives the game's key, whatever the layout types there.
+    {"q=m", "KeyQ", "a", {}, 50, "m"},
+    {"space=f1", "Space", " ", {}, 59, std::string("\0;", 2)},
+    {"enter=esc", "Enter", "Enter", {}, 1, "\x1b"},
+};
+
+TEST(WebKeys, ChosenKeysGiveTheGamesKeyWithItsOwnText) {
+    for (const ChosenKeyCase& c : chosen_key_cases) {
+        testing::install_test_backend();
+        const ParsedKeys chosen = parse_key_map(c.choice);
+        ASSERT_EQ(chosen.error, "") << c.choice;
+        web_key_down(c.code, c.key, c.modifiers, chosen.map);
+        EXPECT_EQ(read_scan_code(), c.make) << c.choice << " " << c.code;
+        EXPECT_EQ(poll_key(), c.text) << c.choice << " " << c.code;
+        web_key_up(c.code, chosen.map);
+        EXPECT_EQ(read_scan_code(), c.make + 128) << c.choice << " " << c.code;
+    }
+}
+
 TEST(WebKeys, SingleCharactersOnly) {
     EXPECT_EQ(cp437_of_single_character("a"), 'a');
     EXPECT_EQ(cp437_of_single_character("\xC3\xBC"), 0x81) << "u with diaeresis";

@@ -13,7 +13,7 @@
 #include "platform/exclusive_file.h"
 #include "platform/platform.h"
 #include "platform/program/recording.h"
-#include "platform/recorder.h"
+#include "platform/script/recorder.h"
 #include "support/programs.h"
 #include "support/test_backend.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "screen_reading.h"
 #include "support/test_backend.h"
-#include "tests/shell/screen_reading.h"
 
 namespace korvane {
 namespace {

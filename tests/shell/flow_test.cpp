@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "screen_reading.h"
 #include "support/test_backend.h"
-#include "tests/shell/screen_reading.h"
 
 namespace korvane {
 namespace {

@@ -1,6 +1,5 @@
 // Running the built programs headless for the end-to-end tests.
 #include "support/programs.h"
-#include "support/web_twin.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,7 +7,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
+
+#include "support/twin_run.h"
 
 namespace korvane::testing {
 
@@ -39,11 +41,35 @@ std::string read_text_file(const fs::path& path) {
     return text.str();
 }
 
+std::string project_version() {
+    const std::string lists = read_text_file(fs::path(KORVANE_SOURCE_DIR) / "CMakeLists.txt");
+    std::smatch match;
+    const std::regex project(R"(\nproject\(korvane VERSION ([0-9]+\.[0-9]+\.[0-9]+)[ )])");
+    return std::regex_search(lists, match, project) ? match[1].str() : "";
+}
+
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink()) {
+            entries[name] = "-> " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_directory()) {
+            entries[name] = "folder";
+        } else {
+            entries[name] = read_text_file(entry.path());
+        }
+    }
+    return entries;
+}
+
 static std::string quoted(const std::string& s) {
     std::string q = "'";
     for (char c : s) {
-        if (c == '\'') q += "'\\''";
-        else q += c;
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
     }
     return q + "'";
 }
@@ -52,8 +78,8 @@ RunResult run_command(const std::string& command) {
     const fs::path folder = test_folder();
     const fs::path out = folder / "stdout.txt";
     const fs::path err = folder / "stderr.txt";
-    const std::string line = command + " </dev/null >" + quoted(out.string()) + " 2>" +
-                             quoted(err.string());
+    const std::string line =
+        command + " </dev/null >" + quoted(out.string()) + " 2>" + quoted(err.string());
     const int raw = std::system(line.c_str());
     RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
@@ -89,9 +115,9 @@ RunResult run_headless(std::string_view program, std::string_view script,
         command += " --headless --script " + quoted(script_path.string());
     }
     for (const std::string& a : args) command += ' ' + quoted(a);
-    const std::optional<WebTwin> twin = WebTwin::prepare(program, folder);
+    const std::vector<TwinRun> twins = TwinRun::prepare(program, folder);
     const RunResult result = run_command("cd " + quoted(folder.string()) + " && " + command);
-    if (twin) twin->check(args, result);
+    for (const TwinRun& twin : twins) twin.check(args, result);
     return result;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +32,12 @@ RunResult run_headless(std::string_view program, std::string_view script,
 RunResult run_command(const std::string& command);
 
 std::string read_text_file(const std::filesystem::path& path);
+
+// The version CMakeLists.txt's project() sets, the one place it is written by hand; empty when
+// the line is not found.
+std::string project_version();
+
+// Every entry below the folder, with a file's bytes, a link's target or "folder".
+std::map<std::string, std::string> snapshot(const std::filesystem::path& folder);
 
 }  // namespace korvane::testing

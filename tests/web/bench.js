@@ -57,6 +57,14 @@ function treeTicks(pid) {
   return ticks;
 }
 
+// A goal the figure misses is marked so, and a figure with none says it.
+function marked(goal, value) {
+  const [, kind, limit] = goal.match(/^(within|below) ([0-9.]+)$/) || [];
+  if (!kind) return goal === 'as measured' ? 'no goal' : goal;
+  const missed = kind === 'below' ? value >= Number(limit) : value > Number(limit);
+  return missed ? `${goal} (missed)` : goal;
+}
+
 (async () => {
   const rows = [];
   let inChromium = 0, chromium = 0, putting = 0, working = 0;
@@ -165,7 +173,9 @@ var Module = {arguments: ['--headless', '--script', '/script.txt'],
   }
   console.log('| measure | ratio | goal |');
   console.log('|---|---|---|');
-  for (const [what, value, goal] of rows) console.log(`| ${what} | ${value.toFixed(3)} | ${goal} |`);
+  for (const [what, value, goal] of rows) {
+    console.log(`| ${what} | ${value.toFixed(3)} | ${marked(goal, Number(value.toFixed(3)))} |`);
+  }
   console.log(`(native frame ${(native * 1e6).toFixed(1)} us, wasm under Node ${(node * 1e6).toFixed(1)} us, ` +
               `in Chromium ${(inChromium * 1e6).toFixed(1)} us; the page's frame ${(chromium * 1e6).toFixed(0)} us, its work ` +
               `${(working * 1e6).toFixed(0)} us, of which putImageData ${(putting * 1e6).toFixed(0)} us)`);
