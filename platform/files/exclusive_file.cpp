@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -92,8 +93,9 @@ bool NewFile::finish(std::string& error) {
 
 std::optional<std::vector<NewFile>> create_new_files(const fs::path& stem,
                                                      std::span<const std::string_view> suffixes,
-                                                     std::string& error) {
-    for (int n = 1; n <= most_tries; ++n) {
+                                                     std::string& error, int* number) {
+    const int first = number != nullptr ? std::clamp(*number, 1, most_tries) : 1;
+    for (int n = first; n < first + most_tries; ++n) {
         bool free = true;
         for (std::string_view suffix : suffixes) free = free && !taken(candidate(stem, n, suffix));
         if (!free) continue;
@@ -110,11 +112,14 @@ std::optional<std::vector<NewFile>> create_new_files(const fs::path& stem,
             }
             files.emplace_back(descriptor, path);
         }
-        if (files.size() == suffixes.size()) return files;
+        if (files.size() == suffixes.size()) {
+            if (number != nullptr) *number = n;
+            return files;
+        }
     }
     error = "cannot create " +
-            utf8_text(candidate(stem, 1, suffixes.empty() ? "" : suffixes.front())) +
-            ": every name up to -" + std::to_string(most_tries) + " is taken";
+            utf8_text(candidate(stem, first, suffixes.empty() ? "" : suffixes.front())) +
+            ": every name up to -" + std::to_string(first + most_tries - 1) + " is taken";
     return std::nullopt;
 }
 

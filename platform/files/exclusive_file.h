@@ -49,9 +49,11 @@ class NewFile {
 // of those names is taken (by a file, a folder, a link, even a dangling one), under STEM-2,
 // STEM-3, ... The files are opened exclusively and without following a link, so a name taken
 // meanwhile is passed over too. Nothing, with "cannot create PATH: reason" in `error`, when the
-// folder does not take new files.
+// folder does not take new files. With `number`, the search starts at STEM-*number (1: STEM) and
+// *number is left at the number taken, so a caller that saves many files under one stem can start
+// the next search after it instead of trying every taken name again.
 std::optional<std::vector<NewFile>> create_new_files(const std::filesystem::path& stem,
                                                      std::span<const std::string_view> suffixes,
-                                                     std::string& error);
+                                                     std::string& error, int* number = nullptr);
 
 }  // namespace korvane

@@ -80,6 +80,8 @@ constexpr OptionForm option_forms[] = {
     text_option("--record", "FILE",
                 "write the session to a new FILE as a key script that replays it",
                 &Options::record),
+    text_option("--shots", "DIR", "save the shots a script takes in DIR (default: here)",
+                &Options::shots),
     remembered(number_option("--scale", "N", "make the window N times 640x480 (1 to 16)",
                              &Options::scale, 1, max_scale)),
     remembered(checked_option("--size", "WxH",

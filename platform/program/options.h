@@ -16,6 +16,7 @@ struct Options {
     std::string sound_log;  // empty: none
     std::string data;       // empty: look for the data files
     std::string record;     // empty: no recording
+    std::string shots;      // where a script's shots go; empty: the current folder
     int scale = 0;          // 0: the largest that fits the desktop
     std::string size;       // the window's size, "WIDTHxHEIGHT"; empty: from the scale
     bool fullscreen = false;

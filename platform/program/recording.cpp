@@ -124,10 +124,30 @@ std::string replay_refusal(std::string_view script_name, std::string_view first_
 }
 
 std::unique_ptr<Recorder> start_recording(const std::filesystem::path& path,
-                                          const RecordingOrigin& origin, std::string& error) {
+                                          const RecordingOrigin& origin, std::string& error,
+                                          std::span<const std::string_view> data_files) {
     const int fd = create_new_file(path, error);
     if (fd < 0) return nullptr;
-    return std::make_unique<ScriptRecorder>(fd, utf8_text(path), recording_header(origin));
+    ScriptRecorder::WorldCheck check;
+    // A mission starts with its first data file; the world it finds there must be the one the
+    // recording's first line names, which the browser may have rewritten since it began.
+    if (!data_files.empty()) {
+        check = [data_files, path](std::string_view opened) {
+            if (opened != data_files.front()) return std::string();
+            std::string first_line;
+            std::ifstream recording(path, std::ios::binary);
+            std::getline(recording, first_line);
+            const std::optional<RecordingOrigin> made = read_recording_header(first_line);
+            if (!made) return std::string();
+            const std::uint64_t here = world_hash(machine().files.data_directory, data_files);
+            if (here == made->world) return std::string();
+            return "this mission's data files are not the ones it was made with (world " +
+                   hex64(here) + ", the recording's " + hex64(made->world) +
+                   "), so it holds the session up to this mission and replays with its --data";
+        };
+    }
+    return std::make_unique<ScriptRecorder>(fd, utf8_text(path), recording_header(origin),
+                                            std::move(check));
 }
 
 }  // namespace korvane

@@ -37,7 +37,10 @@ std::string replay_refusal(std::string_view name, std::string_view first_line,
                            const RecordingOrigin& here);
 
 // Creates the recording at `path`, which must not exist yet; null with the reason in `error`.
+// With the program's `data_files`, the recording ends before a mission whose world is not the
+// one its first line names.
 std::unique_ptr<Recorder> start_recording(const std::filesystem::path& path,
-                                          const RecordingOrigin& origin, std::string& error);
+                                          const RecordingOrigin& origin, std::string& error,
+                                          std::span<const std::string_view> data_files = {});
 
 }  // namespace korvane

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/control_bytes.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/native_files.h"
@@ -52,16 +53,18 @@ void check_data_folder(const ProgramInfo& info, const std::string& folder) {
 }
 
 std::optional<Script> load_script(const ProgramInfo& info, const std::string& path,
-                                  std::string& first_line) {
+                                  const std::string& shot_folder, std::string& first_line) {
     if (path.empty()) return std::nullopt;
     std::string whole, error;
     if (!read_script_file(path, whole, error)) refuse(info, path + ": " + error);
-    first_line = whole.substr(0, whole.find('\n'));
-    ParsedScript parsed = parse_script(whole);
+    const std::string_view text = without_byte_order_mark(whole);
+    first_line = text.substr(0, text.find('\n'));
+    ParsedScript parsed = parse_script(text);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "%s\n", parsed.error.c_str());
         std::exit(usage_status);
     }
+    parsed.script.shot_folder = shot_folder;
     return std::move(parsed.script);
 }
 
@@ -132,7 +135,7 @@ std::shared_ptr<Remembered> read_remembered(const ProgramInfo& info,
     Options from_file;
     remembered->read = read_settings(*path, from_file);
     for (const std::string& problem : remembered->read.problems) {
-        say(info, shown_in_message(path->string()) + ": " + problem);
+        say(info, escape_control_bytes(path->string()) + ": " + problem);
     }
     parsed = parse_options(arguments, info, from_file);
     const auto given = [&](std::string_view name) {
@@ -154,14 +157,14 @@ void remember(const ProgramInfo& info, const Remembered& remembered, const Windo
     }
     const auto changes = changed_settings(remembered.started, now);
     if (changes.empty()) return;
-    const std::string shown = shown_in_message(remembered.path.string());
+    const std::string shown = escape_control_bytes(remembered.path.string());
     if (!remembered.read.may_write) {
         say(info, "settings not saved: " + shown + " could not be read, so it is left as it is");
         return;
     }
     std::string error;
     if (!write_settings(remembered.path, settings_with(remembered.read.text, changes), error)) {
-        say(info, "settings not saved: " + shown_in_message(error));
+        say(info, "settings not saved: " + escape_control_bytes(error));
     }
 }
 
@@ -227,7 +230,8 @@ void refuse_a_foreign_recording(const ProgramInfo& info, const Options& options,
     if (!is_recording(first_line)) return;
     const std::string refusal = replay_refusal(options.script, first_line, this_run(info, options));
     if (refusal.empty()) return;
-    std::fprintf(stderr, "%s: %s\n", std::string(info.name).c_str(), refusal.c_str());
+    std::fprintf(stderr, "%s: %s\n", std::string(info.name).c_str(),
+                 escape_control_bytes(refusal).c_str());
     std::exit(usage_status);
 }
 
@@ -236,8 +240,8 @@ void refuse_a_foreign_recording(const ProgramInfo& info, const Options& options,
 void start_recording_if_asked(const ProgramInfo& info, const Options& options) {
     if (options.record.empty()) return;
     std::string error;
-    machine().recorder =
-        start_recording(path_from_utf8(options.record), this_run(info, options), error);
+    machine().recorder = start_recording(path_from_utf8(options.record), this_run(info, options),
+                                         error, info.data_files);
     if (!machine().recorder) {
         refuse(info, "cannot create the recording " + options.record + ": " + error);
     }
@@ -270,7 +274,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info, void (*body)()) 
     const Options& options = parsed.options;
     check_data_folder(info, options.data);
     std::string script_first_line;
-    std::optional<Script> script = load_script(info, options.script, script_first_line);
+    std::optional<Script> script = load_script(info, options.script, options.shots, script_first_line);
     std::unique_ptr<SoundLog> sound_log = open_sound_log(info, options.sound_log);
 
     fill_rom_from_firmware(m.rom);

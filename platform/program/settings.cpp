@@ -12,6 +12,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/control_bytes.h"
 #include "platform/exclusive_file.h"
 
 namespace korvane {
@@ -83,14 +84,14 @@ void read_lines(std::string_view text, Options& options, std::vector<std::string
         const Line line = read_line(without_line_end(whole));
         if (line.kind == Line::nothing) continue;
         if (line.kind == Line::unreadable) {
-            problems.push_back(line_problem(number, "cannot read '" + shown_in_message(line.value) +
+            problems.push_back(line_problem(number, "cannot read '" + escape_control_bytes(line.value) +
                                                         "': a setting is NAME = VALUE"));
             continue;
         }
         const std::string name(line.name);
         if (!is_setting(name)) {
             problems.push_back(
-                line_problem(number, "unknown setting '" + shown_in_message(name) + "', left out"));
+                line_problem(number, "unknown setting '" + escape_control_bytes(name) + "', left out"));
             continue;
         }
         const std::string error = apply_setting(name, line.value, options);
@@ -98,7 +99,7 @@ void read_lines(std::string_view text, Options& options, std::vector<std::string
             // Whatever an earlier line said, a setting the file gets wrong is the default's.
             reset_setting(name, options);
             problems.push_back(
-                line_problem(number, shown_in_message(error) + "; " + name + " keeps its default"));
+                line_problem(number, escape_control_bytes(error) + "; " + name + " keeps its default"));
         }
     }
 }
@@ -244,20 +245,6 @@ std::vector<std::pair<std::string, std::string>> changed_settings(const Options&
         if (value != setting_text(name, before)) changes.emplace_back(name, std::move(value));
     }
     return changes;
-}
-
-std::string shown_in_message(std::string_view text) {
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            shown.push_back(c);
-            continue;
-        }
-        constexpr char digits[] = "0123456789abcdef";
-        shown.append("\\x").append(1, digits[byte >> 4]).append(1, digits[byte & 15]);
-    }
-    return shown;
 }
 
 }  // namespace korvane

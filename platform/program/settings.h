@@ -54,7 +54,5 @@ bool write_settings(const std::filesystem::path& path, std::string_view text, st
 std::vector<std::pair<std::string, std::string>> changed_settings(const Options& before,
                                                                   const Options& after);
 
-// A text from a file as a message may show it: control bytes as \xNN.
-std::string shown_in_message(std::string_view text);
 
 }  // namespace korvane

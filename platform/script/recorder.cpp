@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/decimal.h"
+#include "platform/exclusive_file.h"
 
 namespace korvane {
 
@@ -90,8 +91,12 @@ std::string clock_line(double seconds) {
     return line;
 }
 
-ScriptRecorder::ScriptRecorder(int fd, std::string name, std::string_view header)
-    : fd_(fd), name_(std::move(name)), last_written_(std::chrono::steady_clock::now()) {
+ScriptRecorder::ScriptRecorder(int fd, std::string name, std::string_view header,
+                               WorldCheck check)
+    : fd_(fd),
+      check_(std::move(check)),
+      name_(std::move(name)),
+      last_written_(std::chrono::steady_clock::now()) {
     write(std::string(header) + "\n");
 }
 
@@ -218,24 +223,42 @@ void ScriptRecorder::move_to(std::int64_t poll, std::string_view first_line) {
     write("polls " + std::to_string(count));
 }
 
+// A line goes out whole or not at all: a write the disk cuts short is cut back to the line
+// before it, so the recording always ends at a whole line and replays to there.
 void ScriptRecorder::write(std::string_view text) {
     if (fd_ < 0) return;
     std::string line(text);
     if (line.empty() || line.back() != '\n') line += '\n';
-    std::string_view rest = line;
-    while (!rest.empty()) {
-        const ssize_t written = ::write(fd_, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            std::fprintf(stderr, "%s: the recording %s stops here: %s\n",
+    if (!write_whole(fd_, line)) {
+        const int error = errno;
+        cut_short_ = true;
+        if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
+            std::fprintf(stderr,
+                         "%s: cannot cut the recording %s back to its last whole line: %s\n",
                          machine().program_name.c_str(), name_.c_str(), std::strerror(errno));
-            ::close(fd_);
-            fd_ = -1;
-            return;
         }
-        rest.remove_prefix(static_cast<std::size_t>(written));
+        stop(std::strerror(error));
+        return;
     }
+    size_ += static_cast<std::int64_t>(line.size());
     last_written_ = std::chrono::steady_clock::now();
+}
+
+void ScriptRecorder::stop(const std::string& why) {
+    std::fprintf(stderr, "%s: the recording %s stops here: %s\n", machine().program_name.c_str(),
+                 name_.c_str(), why.c_str());
+    ::close(fd_);
+    fd_ = -1;
+}
+
+void ScriptRecorder::data_file_opened(std::string_view name) {
+    if (fd_ < 0 || !check_) return;
+    const std::string why = check_(name);
+    if (why.empty()) return;
+    // The quit goes in first: it ends the replay before the mission the recording does not hold.
+    session_ends();
+    std::fprintf(stderr, "%s: the recording %s ends here: %s\n", machine().program_name.c_str(),
+                 name_.c_str(), why.c_str());
 }
 
 }  // namespace korvane

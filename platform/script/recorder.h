@@ -4,6 +4,7 @@
 #include <bitset>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,14 @@ namespace korvane {
 // down once a second. The counts are the key script's own: `polls N` lines between the inputs.
 class ScriptRecorder : public Recorder {
   public:
+    // Whether the data file `opened` starts a mission in another world than the one the
+    // recording's first line names: why, or "" when it does not.
+    using WorldCheck = std::function<std::string(std::string_view opened)>;
+
     // Takes over the open file `fd` (closed at the end); `header` is the first line, a comment.
-    ScriptRecorder(int fd, std::string name, std::string_view header);
+    // With a `check`, the recording ends (with quit) before a mission in another world, so that
+    // what it holds replays exactly with the world its first line names.
+    ScriptRecorder(int fd, std::string name, std::string_view header, WorldCheck check = {});
     ~ScriptRecorder() override;
     ScriptRecorder(const ScriptRecorder&) = delete;
     ScriptRecorder& operator=(const ScriptRecorder&) = delete;
@@ -35,6 +42,8 @@ class ScriptRecorder : public Recorder {
     void rom_read(int offset, std::uint8_t value) override;
     void shot_saved(const std::string& name) override;
     void session_ends() override;
+    void data_file_opened(std::string_view name) override;
+    bool cut_short() const override { return cut_short_; }
 
   private:
     // A key gone down whose text, if the window sends one apart, may follow at once.
@@ -49,8 +58,12 @@ class ScriptRecorder : public Recorder {
     void complete_press();
     void move_to(std::int64_t poll, std::string_view first_line);
     void write(std::string_view text);
+    void stop(const std::string& why);
 
     int fd_;
+    WorldCheck check_;
+    std::int64_t size_ = 0;   // the bytes of the whole lines written
+    bool cut_short_ = false;  // a line could not be written whole
     std::string name_;
     std::int64_t polls_ = 0;          // keyboard polls begun
     bool in_poll_ = false;            // a poll is delivering its events

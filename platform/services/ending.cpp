@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/control_bytes.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
@@ -13,10 +14,11 @@ namespace {
 
 void write_to_standard_error(std::string_view subject, std::string_view message,
                              std::string_view reason) {
+    // The subject and the message may repeat a data file's text.
     std::string line = machine().program_name + ": ";
-    if (!subject.empty()) line.append(subject).append(": ");
-    line.append(message);
-    if (!reason.empty()) line.append(" (").append(reason).append(")");
+    if (!subject.empty()) line.append(escape_control_bytes(subject)).append(": ");
+    line.append(escape_control_bytes(message));
+    if (!reason.empty()) line.append(" (").append(escape_control_bytes(reason)).append(")");
     line.append("\n");
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
@@ -53,7 +55,13 @@ void end_program(int status) {
     if (m.ending_status >= 0) end_at_once(m.ending_status);
     // The system keeps only the low byte of a status anyway.
     m.ending_status = status & 0xFF;
-    if (m.recorder) m.recorder->session_ends();
+    if (m.recorder) {
+        m.recorder->session_ends();
+        // The game went on to its end, but what was played is not all in the recording.
+        if (m.ending_status == 0 && m.recorder->cut_short()) {
+            m.ending_status = incomplete_recording_status;
+        }
+    }
     if (m.backend) m.backend->shut_down();
     std::exit(m.ending_status);
 }

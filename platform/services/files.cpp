@@ -78,6 +78,7 @@ void read_whole_file(const std::filesystem::path& path, std::string_view name,
 
 void open_text(std::string_view name) {
     close_files();
+    if (machine().recorder) machine().recorder->data_file_opened(name);
     FileState& files = machine().files;
     files.name = name;
     std::string contents;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/font.h"
@@ -133,7 +134,16 @@ class Recorder {
     virtual void shot_saved(const std::string& name) = 0;
     // The program is ending: by itself, or made to (the window closed, Ctrl+Break).
     virtual void session_ends() = 0;
+    // A data file is opened, `name` as the game names it: a new mission may be starting.
+    virtual void data_file_opened(std::string_view name) = 0;
+    // The recording stopped before the session did (the disk full): the program says so in its
+    // exit status.
+    virtual bool cut_short() const = 0;
 };
+
+// The exit status of a program that ran to its end while its recording could not be written
+// whole; the others are 1 (a failure), 2 (a bad command line or script) and 3 (a stalled script).
+inline constexpr int incomplete_recording_status = 4;
 
 struct Machine {
     DisplayState display;

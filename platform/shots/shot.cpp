@@ -61,7 +61,8 @@ std::string cell_text(const DisplayState& display) {
 }  // namespace
 
 std::optional<std::filesystem::path> save_shot_files(const std::filesystem::path& png_path,
-                                                     std::string png, std::string& error) {
+                                                     std::string png, std::string& error,
+                                                     int* number) {
     std::vector<std::string> contents{std::move(png)};
     if (machine().display.mode == 0) contents.push_back(cell_text(machine().display));
     // The picture keeps the extension it was given; its text takes .txt in its place.
@@ -72,7 +73,7 @@ std::optional<std::filesystem::path> save_shot_files(const std::filesystem::path
     }
     const std::string_view suffixes[] = {extension, ".txt"};
     auto files = create_new_files(std::filesystem::path(png_path).replace_extension(),
-                                  std::span(suffixes, contents.size()), error);
+                                  std::span(suffixes, contents.size()), error, number);
     if (!files) return std::nullopt;
     for (std::size_t i = 0; i < files->size(); ++i) {
         if (!(*files)[i].write(contents[i], error) || !(*files)[i].finish(error)) {
@@ -84,12 +85,12 @@ std::optional<std::filesystem::path> save_shot_files(const std::filesystem::path
 }
 
 std::optional<std::filesystem::path> save_shot(const std::filesystem::path& png_path,
-                                               std::string& error) {
+                                               std::string& error, int* number) {
     auto pixels = std::make_unique<Page>();
     render_shown(*pixels);
     std::string png;
     if (!encode_png(*pixels, png, error)) return std::nullopt;
-    return save_shot_files(png_path, std::move(png), error);
+    return save_shot_files(png_path, std::move(png), error, number);
 }
 
 }  // namespace korvane

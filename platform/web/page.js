@@ -372,18 +372,32 @@ var korvanePage = (function() {
 
   var worldFiles = ['modes.kfs', 'options.kfs', 'escenari.kfs', 'vehic.kfs'];
   var worlds = 0;
+  var worldFolder = null;
+  // The game refuses a data file larger than this; one byte past it is enough to be refused.
+  var worldFileLimit = 16 * 1024 * 1024;
+
+  function removeWorld(folder) {
+    Module.FS.readdir(folder).forEach(function(name) {
+      if (name !== '.' && name !== '..') Module.FS.unlink(folder + '/' + name);
+    });
+    Module.FS.rmdir(folder);
+  }
 
   // The four files into a fresh folder of the virtual file system, which the next missions read:
-  // the game's own readers judge them there, with their own messages.
+  // the game's own readers judge them there, with their own messages. The names are matched as
+  // the native game matches them, letter case and all. The world before goes: a mission reads its
+  // files whole at its start, so nothing is reading it.
   page.loadWorld = function(files) {
     var byName = {};
-    Array.prototype.forEach.call(files, function(file) { byName[file.name.toLowerCase()] = file; });
+    Array.prototype.forEach.call(files, function(file) { byName[file.name] = file; });
     var missing = worldFiles.filter(function(name) { return !byName[name]; });
     if (missing.length || files.length !== worldFiles.length) {
       status.textContent = 'A world is the four files ' + worldFiles.join(', ') + '.';
       return Promise.resolve(false);
     }
-    return Promise.all(worldFiles.map(function(name) { return byName[name].arrayBuffer(); }))
+    return Promise.all(worldFiles.map(function(name) {
+      return byName[name].slice(0, worldFileLimit + 1).arrayBuffer();
+    }))
         .then(function(contents) {
           page.world = {};
           worldFiles.forEach(function(name, i) { page.world[name] = new Uint8Array(contents[i]); });
@@ -400,6 +414,8 @@ var korvanePage = (function() {
           // program tells how the recording took the world through worldTaken.
           Module.ccall('web_use_world', null, ['string', 'string', 'string'],
                        [folder, page.recording, worldFiles.join('\n')]);
+          if (worldFolder) removeWorld(worldFolder);
+          worldFolder = folder;
           status.textContent = 'World loaded: the next mission takes place in it.' +
               (page.worldTaken === 1 ? ' The recording replays with it.' : '') +
               (page.worldTaken === 2 ? ' The recording ends here, as its missions were played in the world before: save it now.' : '');

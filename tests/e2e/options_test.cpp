@@ -25,8 +25,8 @@ const char* const programs[] = {"kestrum", "logo"};
 std::string usage_tail(const std::string& program) {
     return std::string(" [--headless] [--script FILE] [--sound-log FILE]") +
            (program == "kestrum" ? " [--data DIR]" : "") +
-           " [--record FILE] [--scale N] [--size WxH] [--fullscreen] [--square-pixels] [--fps N]"
-           " [--scaling MODE] [--volume N] [--mute] [--raw-screenshots] [--keys MAP]"
+           " [--record FILE] [--shots DIR] [--scale N] [--size WxH] [--fullscreen] [--square-pixels]"
+           " [--fps N] [--scaling MODE] [--volume N] [--mute] [--raw-screenshots] [--keys MAP]"
            " [--buttons MAP] [--settings FILE] [--no-settings] [-h|--help] [-V|--version]\n";
 }
 
@@ -50,7 +50,8 @@ TEST(Options, HelpShowsTheSummaryUsageAndEveryOption) {
             EXPECT_NE(run.out.find("usage: " + program + usage_tail(program)), std::string::npos)
                 << run.out;
             for (const char* shown :
-                 {"--headless", "--script FILE", "--sound-log FILE", "--record FILE", "--scale N",
+                 {"--headless", "--script FILE", "--sound-log FILE", "--record FILE", "--shots DIR",
+                  "--scale N",
                   "--fullscreen", "--square-pixels", "--fps N", "--scaling MODE", "--volume N",
                   "--mute", "--raw-screenshots", "--size WxH", "--settings FILE", "--no-settings",
                   "--keys MAP", "--buttons MAP", "-h, --help", "-V, --version"}) {
@@ -225,7 +226,8 @@ TEST(Script, QuitEndsAtOnceWithStatusZero) {
 }
 
 TEST(Script, AShotThatCannotBeWrittenFailsNamingTheLine) {
-    const RunResult run = run_headless("kestrum", "polls 1\nshot no/such/folder/a.png\n");
+    const RunResult run =
+        run_headless("kestrum", "polls 1\nshot a.png\n", {"--shots", "no/such/folder"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.starts_with("script:2: cannot create no/such/folder/a.png: No such file or directory"))
         << run.err;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -260,6 +261,72 @@ TEST_F(Recording, ARecordingCutShortByAKillStillReplays) {
     const std::vector<std::string> lines = lines_of(text);
     EXPECT_TRUE(lines.back().starts_with("polls ")) << "the polls after the screenshot: " << text;
     expect_replay_matches("kestrum", played, 1);
+}
+
+// The data files edited between two missions: the recording ends with quit before the second
+// mission, so that with the world it names it replays exactly; the game itself plays on.
+TEST_F(Recording, AWorldEditedBetweenMissionsEndsTheRecordingBeforeTheSecond) {
+    const fs::path played = folder("edited");
+    const fs::path world = played / "world";
+    const fs::path first_world = test_folder() / "first-world";
+    fs::copy(fs::path(KORVANE_BUILD_DIR) / "data", world, fs::copy_options::recursive);
+    fs::copy(world, first_world, fs::copy_options::recursive);
+    std::vector<std::string> args = {build_path("kestrum"), "--scale", "1", "--record", "rec.txt",
+                                     "--data", world.string()};
+    for (const std::string& option : exact_screenshot_options("kestrum")) args.push_back(option);
+    Process game(args,
+                 {{"DISPLAY", x_->display()}, {"HOME", played.string()}, {"SDL_AUDIODRIVER", "dummy"}},
+                 played);
+    const std::string id = x_->window("Korvane");
+    ASSERT_FALSE(id.empty()) << game.err();
+    std::this_thread::sleep_for(300ms);
+    keys(id, "space");
+    std::this_thread::sleep_for(200ms);
+    keys(id, "a");
+    std::this_thread::sleep_for(some_moment(300, 600));
+    screenshot(id, game);
+    for (int i = 0; i < 3; ++i) {
+        keys(id, "Escape");
+        std::this_thread::sleep_for(400ms);
+    }
+    // The first post of Defense moved from bearing 95 to 5.
+    std::string modes = read_text_file(world / "modes.kfs");
+    const std::size_t at = modes.find("9, 95, 10, 70");
+    ASSERT_NE(at, std::string::npos);
+    modes.replace(at, 13, "9, 5, 10, 70");
+    std::ofstream(world / "modes.kfs", std::ios::binary) << modes;
+    keys(id, "a");
+    std::this_thread::sleep_for(400ms);
+    for (int i = 0; i < 3; ++i) {
+        keys(id, "Escape");
+        std::this_thread::sleep_for(400ms);
+    }
+    keys(id, "e");
+    std::this_thread::sleep_for(300ms);
+    keys_ending_the_program(id, "x");
+    ASSERT_EQ(game.wait_for(8s), 0) << game.err();
+    EXPECT_NE(game.err().find("kestrum: the recording rec.txt ends here: this mission's data files "
+                              "are not the ones it was made with"),
+              std::string::npos)
+        << game.err();
+    const std::string text = read_text_file(played / "rec.txt");
+    EXPECT_TRUE(text.ends_with("\nquit\n")) << text;
+    EXPECT_EQ(text.find("\nquit\n"), text.size() - 6) << "one quit, at the end";
+    EXPECT_EQ(text.find("esc", text.rfind("press a")), std::string::npos)
+        << "nothing of the second mission: " << text;
+    const std::vector<std::string> shots = shots_in(played / "rec.txt");
+    ASSERT_EQ(shots.size(), 1u) << text;
+    const fs::path replay = folder("replay-edited");
+    const RunResult run = run_command("cd '" + replay.string() + "' && '" + build_path("kestrum") +
+                                      "' --headless --data '" + first_world.string() +
+                                      "' --script '" + (played / "rec.txt").string() + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(load_png(replay / shots[0]).rgb == load_png(played / shots[0]).rgb);
+    const RunResult edited = run_command("cd '" + replay.string() + "' && '" +
+                                         build_path("kestrum") + "' --headless --data '" +
+                                         world.string() + "' --script '" +
+                                         (played / "rec.txt").string() + "'");
+    EXPECT_EQ(edited.status, 2) << "the edited world is not the recording's";
 }
 
 TEST_F(Recording, LogoReplaysTheClockDateAndRomItsBannerShowed) {

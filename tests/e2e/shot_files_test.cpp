@@ -75,10 +75,10 @@ TEST(ShotFiles, PlantedEntriesStayAsTheyWereAndTheShotTakesTheNextFreeName) {
         }
         const std::map<std::string, std::string> before = snapshot(root);
         const fs::path script = test_folder() / "script.txt";
-        std::ofstream(script) << "tap space\npolls 2\nshot shots/menu.png\n";
+        std::ofstream(script) << "tap space\npolls 2\nshot menu.png\n";
         const RunResult run = run_command(
             "cd '" + root.string() + "' && '" KORVANE_BUILD_DIR "/kestrum' --headless --script '" +
-            script.string() + "'");
+            script.string() + "' --shots shots");
         ASSERT_EQ(run.status, 0) << c.what << "\n" << run.err;
         std::map<std::string, std::string> after = snapshot(root);
         for (const auto& [name, contents] : before) {
@@ -145,8 +145,8 @@ TEST(ShotFiles, AFullDiskEndsTheRunAndLeavesNothingHalfWritten) {
     const FullCase cases[] = {
         {"a text-mode shot",
          "kestrum",
-         "tap space\npolls 2\nshot " + disk + "/menu.png\n",
-         {},
+         "tap space\npolls 2\nshot menu.png\n",
+         {"--shots", disk},
          "script:3: cannot write " + disk + "/menu.png: No space left on device\n"},
         {"the intro's sound log",
          "logo",

@@ -331,7 +331,7 @@ TEST_F(WindowsBuild, AFullDiskEndsTheRunAsOnLinux) {
     };
     const std::string disk = (test_folder() / "disk").string();
     const FullCase cases[] = {
-        {"kestrum", "tap space\npolls 2\nshot " + disk + "/menu.png\n", ""},
+        {"kestrum", "tap space\npolls 2\nshot menu.png\n", " --shots " + shell_word(disk)},
         {"logo", "tap space\nframes 10\ntap x\nframes 1000\n",
          " --sound-log " + shell_word(disk + "/tones.txt")},
     };
@@ -353,6 +353,10 @@ TEST_F(WindowsBuild, AFullDiskEndsTheRunAsOnLinux) {
                            shell_word((test_folder() / "script.txt").string()) + c.args +
                            "; status=$?" + server_gone + "; ls -A " + shell_word(disk) +
                            " >&2; exit $status"));
+        }
+        // Windows joins the shots' folder and the shot's name with a backslash.
+        if (const auto at = runs[1].err.find("disk\\menu.png"); at != std::string::npos) {
+            runs[1].err[at + 4] = '/';
         }
         EXPECT_EQ(runs[0].status, 1) << c.program << "\n" << runs[0].err;
         EXPECT_EQ(runs[1].status, runs[0].status) << c.program << "\n" << runs[1].err;

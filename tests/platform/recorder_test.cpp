@@ -115,7 +115,7 @@ TEST(Recorder, ClockLinesReadBackToTheSameSeconds) {
         ASSERT_EQ(parsed.error, "") << line;
         ASSERT_EQ(parsed.script.commands.size(), 1u);
         const ScriptCommand& clock = parsed.script.commands[0];
-        EXPECT_EQ(static_cast<double>(clock.count) + clock.fraction, seconds) << line;
+        EXPECT_EQ(clock.seconds(), seconds) << line;
     }
 }
 
@@ -125,11 +125,10 @@ TEST(Recorder, ScriptLinesOfRecordings) {
     const auto& c = parsed.script.commands;
     ASSERT_EQ(c.size(), 3u);
     EXPECT_EQ(c[0].kind, ScriptCommand::Kind::down);
-    EXPECT_EQ(c[0].chord.key->make, 72);
+    EXPECT_EQ(c[0].chord().key->make, 72);
     EXPECT_EQ(c[1].kind, ScriptCommand::Kind::text);
-    EXPECT_EQ(c[1].text, std::string({'\0', 'H'}));
-    EXPECT_EQ(c[2].count, 86399);
-    EXPECT_EQ(c[2].fraction, 0.125);
+    EXPECT_EQ(parsed.script.text(c[1]), std::string({'\0', 'H'}));
+    EXPECT_EQ(c[2].seconds(), 86399.125);
     struct Bad {
         const char* line;
         const char* message;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -27,12 +28,26 @@ using Kind = ScriptCommand::Kind;
 
 // ---- Parsing -------------------------------------------------------------------------------
 
+// A host for runs that neither show frames nor set the clock.
+class NoHost : public ScriptHost {
+  public:
+    std::uint64_t frames_shown() const override { return 0; }
+    void set_time_of_day(double) override {}
+    void set_date(int, int, int) override {}
+};
+
+class ScriptRunTyping : public ::testing::Test {
+  protected:
+    void SetUp() override { testing::install_test_backend(); }
+};
+
 struct GoodLine {
     const char* text;
     Kind kind;
     const char* key = "";        // the chord's key, for key commands
     std::uint8_t modifiers = 0;  // the chord's modifiers
-    std::int64_t count = 0;      // polls, frames, clock seconds
+    std::int64_t count = 0;      // polls, frames
+    double seconds = 0;          // clock
     int year = 0, month = 0, day = 0;
     int offset = 0, value = 0;
     const char* file = "";
@@ -51,15 +66,21 @@ const GoodLine good_lines[] = {
     {"tap f12 # the last function key", Kind::tap, "f12"},
     {"polls 0", Kind::polls, "", 0, 0},
     {"polls 25", Kind::polls, "", 0, 25},
+    {"polls 250000000", Kind::polls, "", 0, poll_limit},
     {"frames 3\r", Kind::frames, "", 0, 3},
-    {"clock 23:59:58", Kind::clock, "", 0, 86398},
-    {"clock 00:00:00", Kind::clock, "", 0, 0},
-    {"date 02-29-2024", Kind::date, "", 0, 0, 2024, 2, 29},
-    {"date 12-31-1999", Kind::date, "", 0, 0, 1999, 12, 31},
-    {"rom FFFE FC", Kind::rom, "", 0, 0, 0, 0, 0, 0xFFFE, 0xFC},
-    {"rom e008 4b", Kind::rom, "", 0, 0, 0, 0, 0, 0xE008, 0x4B},
-    {"shot title.png", Kind::shot, "", 0, 0, 0, 0, 0, 0, 0, "title.png"},
-    {"shot shots/a b.png", Kind::shot, "", 0, 0, 0, 0, 0, 0, 0, "shots/a b.png"},
+    {"clock 23:59:58", Kind::clock, "", 0, 0, 86398},
+    {"clock 00:00:00", Kind::clock, "", 0, 0, 0},
+    {"clock 00:00:01.5", Kind::clock, "", 0, 0, 1.5},
+    {"date 02-29-2024", Kind::date, "", 0, 0, 0, 2024, 2, 29},
+    {"date 12-31-1999", Kind::date, "", 0, 0, 0, 1999, 12, 31},
+    {"date 01-01-1980", Kind::date, "", 0, 0, 0, 1980, 1, 1},
+    {"date 12-31-2099", Kind::date, "", 0, 0, 0, 2099, 12, 31},
+    {"rom FFFE FC", Kind::rom, "", 0, 0, 0, 0, 0, 0, 0xFFFE, 0xFC},
+    {"rom e008 4b", Kind::rom, "", 0, 0, 0, 0, 0, 0, 0xE008, 0x4B},
+    {"shot title.png", Kind::shot, "", 0, 0, 0, 0, 0, 0, 0, 0, "title.png"},
+    {"shot a b.png", Kind::shot, "", 0, 0, 0, 0, 0, 0, 0, 0, "a b.png"},
+    {"shot caf\xc3\xa9..png", Kind::shot, "", 0, 0, 0, 0, 0, 0, 0, 0, "caf\xc3\xa9..png"},
+    {"shot console.png", Kind::shot, "", 0, 0, 0, 0, 0, 0, 0, 0, "console.png"},
     {"quit", Kind::quit},
 };
 
@@ -71,18 +92,36 @@ TEST(ScriptParse, GoodLinesGiveTheirCommands) {
         const ScriptCommand& c = parsed.script.commands[0];
         EXPECT_EQ(c.kind, line.kind) << line.text;
         EXPECT_EQ(c.line, 1) << line.text;
-        if (*line.key != '\0') {
-            ASSERT_NE(c.chord.key, nullptr) << line.text;
-            EXPECT_EQ(c.chord.key->name, line.key) << line.text;
-            EXPECT_EQ(c.chord.modifiers, line.modifiers) << line.text;
+        switch (c.kind) {
+            case Kind::press:
+            case Kind::release:
+            case Kind::tap:
+                ASSERT_NE(c.chord().key, nullptr) << line.text;
+                EXPECT_EQ(c.chord().key->name, line.key) << line.text;
+                EXPECT_EQ(c.chord().modifiers, line.modifiers) << line.text;
+                break;
+            case Kind::polls:
+            case Kind::frames:
+                EXPECT_EQ(c.count(), line.count) << line.text;
+                break;
+            case Kind::clock:
+                EXPECT_EQ(c.seconds(), line.seconds) << line.text;
+                break;
+            case Kind::date:
+                EXPECT_EQ(c.year(), line.year) << line.text;
+                EXPECT_EQ(c.month(), line.month) << line.text;
+                EXPECT_EQ(c.day(), line.day) << line.text;
+                break;
+            case Kind::rom:
+                EXPECT_EQ(c.offset(), line.offset) << line.text;
+                EXPECT_EQ(c.byte(), line.value) << line.text;
+                break;
+            case Kind::shot:
+                EXPECT_EQ(parsed.script.text(c), line.file) << line.text;
+                break;
+            default:
+                break;
         }
-        EXPECT_EQ(c.count, line.count) << line.text;
-        EXPECT_EQ(c.year, line.year) << line.text;
-        EXPECT_EQ(c.month, line.month) << line.text;
-        EXPECT_EQ(c.day, line.day) << line.text;
-        EXPECT_EQ(c.offset, line.offset) << line.text;
-        EXPECT_EQ(c.value, line.value) << line.text;
-        EXPECT_EQ(c.file, line.file) << line.text;
     }
 }
 
@@ -96,23 +135,19 @@ TEST(ScriptParse, CommentsAndBlankLinesCountAsLinesButDoNothing) {
     EXPECT_TRUE(parse_script("").script.commands.empty());
 }
 
-TEST(ScriptParse, TypeTapsEachCharacterWithShiftWhereTheUsKeyboardNeedsIt) {
-    const ParsedScript parsed = parse_script("type Hi 2#!");
+TEST_F(ScriptRunTyping, TypeTapsEachCharacterWithShiftWhereTheUsKeyboardNeedsIt) {
+    ParsedScript parsed = parse_script("type Hi 2#!");
     ASSERT_EQ(parsed.error, "");
-    struct Expected {
-        const char* key;
-        std::uint8_t modifiers;
-    };
-    const Expected expected[] = {{"h", shift_modifier}, {"i", 0},
-                                 {"space", 0},          {"2", 0},
-                                 {"3", shift_modifier}, {"1", shift_modifier}};
-    ASSERT_EQ(parsed.script.commands.size(), std::size(expected)) << "a '#' in a text is typed";
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const ScriptCommand& c = parsed.script.commands[i];
-        EXPECT_EQ(c.kind, Kind::tap);
-        EXPECT_EQ(c.chord.key->name, expected[i].key) << i;
-        EXPECT_EQ(c.chord.modifiers, expected[i].modifiers) << i;
-    }
+    ASSERT_EQ(parsed.script.commands.size(), 1u) << "one command for the whole text";
+    ScriptRunner runner(std::move(parsed.script));
+    NoHost host;
+    runner.on_poll(host);
+    const std::deque<std::string> typed = {"H", "i", " ", "2", "#", "!"};
+    EXPECT_EQ(machine().keyboard.queue, typed) << "a '#' in a text is typed";
+    EXPECT_EQ(read_scan_code(), 2) << "the 1 of the ! is down; each key before it let go";
+    EXPECT_EQ(machine().keyboard.held.size(), 2u) << "the 1 and the shift it needs";
+    runner.on_poll(host);
+    EXPECT_TRUE(machine().keyboard.held.empty());
 }
 
 struct BadScript {
@@ -132,7 +167,7 @@ const BadScript bad_scripts[] = {
     {"tap meta+a", "script:1: unknown key 'meta+a'"},
     {"tap f13", "script:1: unknown key 'f13'"},
     {"type", "script:1: type needs a text"},
-    {"type caf\xc3\xa9", "script:1: cannot type '\xc3'"},
+    {"type caf\xc3\xa9", "script:1: cannot type '\\xc3'"},
     {"polls", "script:1: polls needs a count"},
     {"polls -1", "script:1: bad count '-1'"},
     {"frames 2.5", "script:1: bad count '2.5'"},
@@ -149,7 +184,107 @@ const BadScript bad_scripts[] = {
     {"rom FFFE 100", "script:1: bad ROM byte '100' (0 to FF)"},
     {"rom FFFE zz", "script:1: bad ROM byte 'zz' (0 to FF)"},
     {"quit now", "script:1: unexpected 'now'"},
+    // What a recording from a stranger may hold.
+    {"polls 9223372036854775807",
+     "script:1: the script waits more than 250000000 polls in all, longer than any session"},
+    {"polls 125000000\npolls 125000001",
+     "script:2: the script waits more than 250000000 polls in all, longer than any session"},
+    {"frames 250000001",
+     "script:1: the script waits more than 250000000 polls in all, longer than any session"},
+    {"clock -1:00:00", "script:1: clock needs a time HH:MM:SS, not '-1:00:00'"},
+    {"clock 00:-1:-1", "script:1: clock needs a time HH:MM:SS, not '00:-1:-1'"},
+    {"clock +1:00:00", "script:1: clock needs a time HH:MM:SS, not '+1:00:00'"},
+    {"clock 12:00:00.-5", "script:1: clock needs a time HH:MM:SS, not '12:00:00.-5'"},
+    {"date 01-01--001", "script:1: date needs a date MM-DD-YYYY, not '01-01--001'"},
+    {"date -1-01-2000", "script:1: date needs a date MM-DD-YYYY, not '-1-01-2000'"},
+    {"date 01-01-0000", "script:1: date needs a year from 1980 to 2099, not '01-01-0000'"},
+    {"date 12-31-1979", "script:1: date needs a year from 1980 to 2099, not '12-31-1979'"},
+    {"date 01-01-2100", "script:1: date needs a year from 1980 to 2099, not '01-01-2100'"},
+    {"shot ../.gitconfig",
+     "script:1: bad shot name '../.gitconfig': a shot is a file name without a folder; --shots "
+     "DIR names the folder"},
+    {"tap a\nshot /tmp/x.png",
+     "script:2: bad shot name '/tmp/x.png': a shot is a file name without a folder; --shots DIR "
+     "names the folder"},
+    {"shot sub/x.png",
+     "script:1: bad shot name 'sub/x.png': a shot is a file name without a folder; --shots DIR "
+     "names the folder"},
+    {"shot sub\\x.png",
+     "script:1: bad shot name 'sub\\x.png': a shot is a file name without a folder; --shots "
+     "DIR names the folder"},
+    {"shot c:x.png",
+     "script:1: bad shot name 'c:x.png': a shot is a file name without a folder; --shots DIR "
+     "names the folder"},
+    {"shot .profile", "script:1: bad shot name '.profile': a shot's name may not start with a dot"},
+    {"shot ..", "script:1: bad shot name '..': a shot's name may not start with a dot"},
+    {"shot a\x1b]52;c;aGk=\x07.png",
+     "script:1: bad shot name 'a\\x1b]52;c;aGk=\\x07.png': a shot's name may not hold control "
+     "bytes"},
+    {"shot NUL.png", "script:1: bad shot name 'NUL.png': the name of a device"},
+    {"shot com1", "script:1: bad shot name 'com1': the name of a device"},
+    {"shot aux .txt", "script:1: bad shot name 'aux .txt': the name of a device"},
+    {"\x1b[2J\x1b[H", "script:1: unknown command '\\x1b[2J\\x1b[H'"},
+    {"tap \x9b" "31m", "script:1: unknown key '\\x9b31m'"},
+    {"tap \xc2\x9b" "31m", "script:1: unknown key '\\xc2\\x9b31m'"},
+    {"tap caf\xc3\xa9", "script:1: unknown key 'caf\xc3\xa9'"},
 };
+
+TEST(ScriptParse, ANulByteIsShownAndDoesNotCutTheMessageShort) {
+    const ParsedScript parsed = parse_script(std::string("tap a\0b # x", 11));
+    EXPECT_EQ(parsed.error, "script:1: unknown key 'a\\x00b'");
+}
+
+TEST(ScriptParse, AByteOrderMarkAtTheTopIsSkipped) {
+    const ParsedScript parsed = parse_script("\xEF\xBB\xBF# a comment\ntap a\n");
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.script.commands.size(), 1u);
+    EXPECT_EQ(parsed.script.commands[0].line, 2);
+    EXPECT_EQ(parse_script("tap a\n\xEF\xBB\xBFtap b\n").error,
+              "script:2: unknown command '\xEF\xBB\xBFtap'")
+        << "only at the top";
+}
+
+TEST(ScriptParse, AShotsNameIsAtMostTwoHundredBytes) {
+    const std::string longest = std::string(196, 'a') + ".png";
+    EXPECT_EQ(parse_script("shot " + longest).error, "");
+    EXPECT_EQ(parse_script("shot a" + longest).error,
+              "script:1: bad shot name 'a" + longest + "': a shot's name is at most 200 bytes");
+}
+
+TEST(ScriptParse, AtMostTenThousandShots) {
+    std::string text;
+    for (int i = 0; i < shot_limit; ++i) text += "shot a.png\n";
+    EXPECT_EQ(parse_script(text).error, "");
+    EXPECT_EQ(parse_script(text + "polls 1\nshot b.png\n").error,
+              "script:10002: more than 10000 shots in one script");
+}
+
+// The memory a parsed script holds, against the size of its text, for the scripts that hold the
+// most for their size: the shortest lines of each kind, and texts.
+TEST(ScriptParse, AScriptHoldsAtMostFourBytesForEachByteOfItsText) {
+    struct Case {
+        const char* what;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"quit lines", "quit\n"},     {"taps", "tap a\n"},         {"waits", "polls 1\n"},
+        {"text lines", "text 41\n"},  {"typed texts", "type a\n"},       {"blank lines", "\n"},
+        {"comments", "#\n"},          {"clock lines", "clock 00:00:00\n"},
+    };
+    constexpr std::size_t size = 1 << 20;
+    for (const Case& c : cases) {
+        std::string text;
+        while (text.size() + c.line.size() <= size) text += c.line;
+        const ParsedScript parsed = parse_script(text);
+        ASSERT_EQ(parsed.error, "") << c.what;
+        EXPECT_LE(parsed.script.held_bytes(), 4 * text.size()) << c.what;
+    }
+    const std::string typed = "type " + std::string(size, 'a');
+    const ParsedScript parsed = parse_script(typed);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.script.commands.size(), 1u);
+    EXPECT_LE(parsed.script.held_bytes(), 2 * typed.size()) << "a typed text is held once";
+}
 
 TEST(ScriptParse, BadLinesNameTheLineAndWhatIsWrong) {
     for (const BadScript& bad : bad_scripts) {
@@ -282,11 +417,9 @@ TEST_F(ScriptRun, PollsCountTheCallThatRunsThemAndFramesCountFramesShown) {
     EXPECT_TRUE(runner.finished()) << "the script runs out at the poll after its last command";
 }
 
-TEST_F(ScriptRun, WaitsNearTheTopOfTheRangeLastAsLongAsTheCounterCounts) {
-    ScriptRunner polls = runner_for("polls 2\npolls 9223372036854775807\ntap a\n");
-    for (int i = 0; i < 1000; ++i) EXPECT_EQ(poll(polls), "") << "poll " << i;
+TEST_F(ScriptRun, FrameWaitsNearTheTopOfTheCounterLastAsLongAsItCounts) {
     host.frames = std::numeric_limits<std::uint64_t>::max() - 1;
-    ScriptRunner frames = runner_for("frames 9223372036854775807\ntap b\n");
+    ScriptRunner frames = runner_for("frames 250000000\ntap b\n");
     for (int i = 0; i < 1000; ++i) EXPECT_EQ(poll(frames), "") << "poll " << i;
     host.frames = std::numeric_limits<std::uint64_t>::max();
     EXPECT_EQ(poll(frames), "b") << "the last frame the counter can count";
@@ -320,6 +453,21 @@ TEST_F(ScriptRun, AStalledFrameWaitEndsWithStatusThreeNamingTheLine) {
             while (true) runner.on_poll(host);
         },
         ::testing::ExitedWithCode(3), "script:3: still waiting for frames 1 after 10000000 polls");
+}
+
+// Frame waits that each end before their stall limit still cannot keep a run going for ever.
+TEST_F(ScriptRun, ARunPastItsPollBudgetEndsWithStatusThree) {
+    EXPECT_EXIT(
+        {
+            ParsedScript parsed = parse_script("frames 2\nframes 2\nframes 2\nframes 2\n");
+            ScriptRunner runner(std::move(parsed.script), 20);
+            for (int poll = 1; poll <= 21; ++poll) {
+                if (poll % 3 == 0) host.frames += 1;
+                runner.on_poll(host);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(3), "script: still running after 20 polls");
 }
 
 TEST_F(ScriptRun, AFrameWaitMetJustBeforeTheLimitGoesOn) {

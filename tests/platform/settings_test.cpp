@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/control_bytes.h"
 #include "support/programs.h"
 
 namespace korvane {
@@ -350,7 +351,7 @@ TEST(SettingsOptions, TheCommandLineOverridesTheFile) {
 }
 
 TEST(SettingsMessages, ControlBytesShowAsEscapes) {
-    EXPECT_EQ(shown_in_message("a\tb\x7f\xc3\xa9\n"), "a\\x09b\\x7f\xc3\xa9\\x0a");
+    EXPECT_EQ(escape_control_bytes("a\tb\x7f\xc3\xa9\n"), "a\\x09b\\x7f\xc3\xa9\\x0a");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Shots: what the display shows as pixels, the PNG files and the text written beside them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -40,6 +42,26 @@ class ShotTest : public ::testing::Test {
 
     std::unique_ptr<Page> shown;
 };
+
+// A caller that saves many shots under one name keeps the number: the next search starts after
+// the last one taken, so the names below it are never tried again (they are free here, and
+// still passed over), and one taken meanwhile is passed over too.
+TEST_F(ShotTest, ASearchStartsAtTheNumberGivenAndLeavesItAtTheOneTaken) {
+    const std::filesystem::path folder = testing::test_folder();
+    std::ofstream(folder / "n-6.png") << "planted";
+    int number = 5;
+    std::string error;
+    const auto first = save_shot(folder / "n.png", error, &number);
+    ASSERT_TRUE(first) << error;
+    EXPECT_EQ(first->filename(), "n-5.png");
+    EXPECT_EQ(number, 5);
+    ++number;
+    const auto second = save_shot(folder / "n.png", error, &number);
+    ASSERT_TRUE(second) << error;
+    EXPECT_EQ(second->filename(), "n-7.png");
+    EXPECT_EQ(number, 7);
+    EXPECT_FALSE(std::filesystem::exists(folder / "n.png"));
+}
 
 TEST_F(ShotTest, GraphicsShowsTheVisualPageNotTheActiveOne) {
     set_screen(9, 1, 0);

@@ -146,7 +146,14 @@ void TwinRun::check(const std::vector<std::string>& args, const RunResult& nativ
     EXPECT_EQ(read_text_file(twin_ / "stdout.txt"), native.out) << who << ": its standard output";
     std::string messages = read_text_file(twin_ / "stderr.txt");
     if (kind_ == Kind::wine) messages = slashed_paths(messages);
-    EXPECT_EQ(replaced(messages, seen_path, native_path), native.err) << who << ": its messages";
+    messages = replaced(messages, seen_path, native_path);
+    // A path the program joined itself (a shot's folder and name) has Windows' backslash too.
+    if (kind_ == Kind::wine && messages.size() == native.err.size()) {
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            if (messages[i] == '\\' && native.err[i] == '/') messages[i] = '/';
+        }
+    }
+    EXPECT_EQ(messages, native.err) << who << ": its messages";
     const auto native_files = files_under(folder_);
     const auto twin_files = files_under(twin_);
     for (const auto& [name, bytes] : native_files) {

@@ -440,6 +440,34 @@ test('"Load a world" takes a world of one\'s own for the next mission, and only 
   await page.close();
 });
 
+test('"Load a world" matches the names as the game does, and keeps only the latest world', async () => {
+  const {page} = await open('index.html', {freeze: true});
+  const shipped = makeWorld({});
+  const capitals = fs.mkdtempSync(path.join(scratch, 'capitals-'));
+  for (const name of worldNames) {
+    fs.copyFileSync(path.join(shipped, name), path.join(capitals, name.toUpperCase()));
+  }
+  await loadWorld(page, capitals, worldNames.map((name) => name.toUpperCase()));
+  await page.waitForFunction(() => /four files/.test(document.getElementById('status').textContent));
+  const worldFolders = () => page.evaluate(
+      () => Module.FS.readdir('/').filter((name) => /^world/.test(name)).sort());
+  assert.deepEqual(await worldFolders(), [], 'MODES.KFS is not modes.kfs');
+  // A file past the game's limit is refused by the game; the page keeps no more of it than that.
+  const limit = 16 * 1024 * 1024;
+  const big = makeWorld({'vehic.kfs': 'x'.repeat(limit + 4096)});
+  const worlds = [shipped, big, shipped];
+  for (let i = 0; i < worlds.length; ++i) {
+    await loadWorld(page, worlds[i]);
+    await page.waitForFunction((n) => Module.FS.readdir('/').includes(`world${n}`), {}, i + 1);
+    assert.deepEqual(await worldFolders(), [`world${i + 1}`], `only world ${i + 1} is kept`);
+    if (worlds[i] === big) {
+      const size = await page.evaluate((n) => Module.FS.stat(`/world${n}/vehic.kfs`).size, i + 1);
+      assert.equal(size, limit + 1);
+    }
+  }
+  await page.close();
+});
+
 test('the whole download is under 1 MB gzipped', () => {
   let total = 0;
   for (const name of ['index.html', 'page.js', 'korvane.css', 'kestrum.js', 'kestrum.wasm']) {
