@@ -45,7 +45,7 @@ char32_t next_code_point(std::string_view& text) {
 
 }  // namespace
 
-const PcKey* pc_key_for(SDL_Scancode scancode) {
+const PcKey* pc_key_for(int scancode) {
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return nullptr;
     return pc_key_lookup[scancode];
 }

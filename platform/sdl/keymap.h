@@ -127,8 +127,10 @@ inline constexpr std::array sdl_keys = {
     SdlKey{SDL_SCANCODE_APPLICATION, "menu"},
 };
 
-// The PC key at this position, or null for a key the PC keyboard did not have.
-const PcKey* pc_key_for(SDL_Scancode scancode);
+// The PC key at this position, or null for a key the PC keyboard did not have. The position is
+// taken as a plain number: SDL is C, whose enum may carry any int, and a C++ enum value outside
+// SDL_Scancode's range would be undefined before the range check could refuse it.
+const PcKey* pc_key_for(int scancode);
 
 // The shift state of SDL's modifier flags.
 std::uint8_t pc_modifiers(Uint16 sdl_modifiers);

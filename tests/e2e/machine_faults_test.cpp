@@ -62,6 +62,9 @@ long printed(const RunResult& run, const std::string& name) {
 class MachineFaults : public ::testing::Test {
   protected:
     void SetUp() override {
+#ifdef KORVANE_NO_REAL_TIME_TESTS
+        GTEST_SKIP() << "a build that times a real window only in its optimized, uninstrumented form";
+#endif
         for (const char* tool : {"Xvfb", "xdotool"}) {
             if (!have_tool(tool)) GTEST_SKIP() << tool << " is not installed";
         }

@@ -149,7 +149,13 @@ int box_shown(const PngImage& shot) {
 
 // AddressSanitizer keeps freed memory in quarantine, so there resident memory grows with every
 // allocation made; its leak check at the end of the run stands in for the flat-memory check.
-#if defined(__SANITIZE_ADDRESS__)
+// GCC tells of it with __SANITIZE_ADDRESS__, clang 14 only through __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANE_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KORVANE_ADDRESS_SANITIZER)
 constexpr bool resident_memory_is_the_games = false;
 #else
 constexpr bool resident_memory_is_the_games = true;

@@ -76,7 +76,7 @@ TEST(Keymap, EveryEntryNamesAPcKeyAndEachPositionAppearsOnce) {
         EXPECT_NE(find_pc_key(entry.pc_key), nullptr) << entry.pc_key;
         EXPECT_TRUE(seen.insert(entry.scancode).second) << SDL_GetScancodeName(entry.scancode);
     }
-    EXPECT_EQ(pc_key_for(static_cast<SDL_Scancode>(-1)), nullptr);
+    EXPECT_EQ(pc_key_for(-1), nullptr);
     EXPECT_EQ(pc_key_for(SDL_NUM_SCANCODES), nullptr);
 }
 
