@@ -382,7 +382,11 @@ TEST_F(Window, FramesArePacedAtTheChosenRate) {
         ASSERT_EQ(fixture->wait_for(10s), 0) << fixture->err();
         const double seconds = std::stod(read_text_file(test_folder() / "program_fixture.out"));
         EXPECT_GE(seconds, pace.low) << "--fps " << pace.fps;
+#ifndef KORVANE_NO_REAL_TIME_TESTS
+        // How fast an instrumented build, sharing the cores with other stages, can go says
+        // nothing of the pacing; that it never goes faster than asked still holds there.
         EXPECT_LE(seconds, pace.high) << "--fps " << pace.fps;
+#endif
     }
 }
 
