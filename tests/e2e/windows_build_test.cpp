@@ -248,21 +248,21 @@ const std::vector<FileCase>& file_cases() {
          [](const fs::path& at) {
              write(at / "r\xc3\xa9glages-\xc3\xbc/settings", "# mine\r\nvolume = 200\r\n");
          },
-         menu_shot,
+         "tap space\npolls 2\n",
          {"--settings", "FOLDER/r\xc3\xa9glages-\xc3\xbc/settings"}},
         {"settings behind a link to a file elsewhere, read through it",
          [](const fs::path& at) {
              write(at / "elsewhere/mine", "mute = maybe\n");
              fs::create_symlink("elsewhere/mine", at / "settings");
          },
-         menu_shot,
+         "tap space\npolls 2\n",
          {"--settings", "FOLDER/settings"}},
         {"settings behind a link to a folder",
          [](const fs::path& at) {
              fs::create_directories(at / "elsewhere");
              fs::create_symlink("elsewhere", at / "settings");
          },
-         menu_shot,
+         "tap space\npolls 2\n",
          {"--settings", "FOLDER/settings"}},
     };
     return cases;
@@ -526,7 +526,8 @@ TEST_F(WindowsWindow, AltSSavesTheRawPageIntoThePicturesFolder) {
 // place is set through APPDATA on Windows (wine sets its own, so cmd sets the test's for the
 // program) and XDG_CONFIG_HOME on Linux.
 TEST_F(WindowsWindow, TheSettingsFileIsWrittenAsOnLinux) {
-    const std::string config = "conf-\xc3\xa9";  // made by the program itself
+    // Made by the program itself; a name outside the code page of wine's C library.
+    const std::string config = "conf-\xce\xba\xc3\xa9";
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> plant;
