@@ -97,6 +97,10 @@ void read_lines(std::string_view text, Options& options, std::vector<std::string
     }
 }
 
+std::string unreadable(int error_number) {
+    return std::string("cannot read it (") + std::strerror(error_number) + ")";
+}
+
 std::string new_file_heading() {
     std::string heading =
         "# Korvane's settings, remembered between runs; an option on the command line overrides "
@@ -130,9 +134,7 @@ SettingsRead read_settings(const fs::path& path, Options& options) {
     struct stat status {};
     if (file.get() < 0 || fstat(file.get(), &status) != 0) {
         // Where a folder cannot be opened as a file at all (Windows), it is told apart here.
-        read.problems.push_back(errno == EISDIR ? "not a regular file"
-                                                : std::string("cannot read it (") +
-                                                      std::strerror(errno) + ")");
+        read.problems.push_back(errno == EISDIR ? "not a regular file" : unreadable(errno));
         return read;
     }
     if (!S_ISREG(status.st_mode)) {
@@ -146,7 +148,7 @@ SettingsRead read_settings(const fs::path& path, Options& options) {
         const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            read.problems.push_back(std::string("cannot read it (") + std::strerror(errno) + ")");
+            read.problems.push_back(unreadable(errno));
             return read;
         }
         if (got == 0) break;

@@ -594,8 +594,8 @@ TEST_F(WindowsWindow, TheSettingsFileIsWrittenAsOnLinux) {
             if (windows) {
                 env["WINEPREFIX"] = prefix_;
                 env["WINEDEBUG"] = "-all";
-                argv = {"wine", "cmd", "/c", "set",
-                        "APPDATA=" + replaced(seen[1], "/", "\\") + "\\" + config + "&&",
+                const std::string appdata = replaced(seen[1] + "/" + config, "/", "\\");
+                argv = {"wine", "cmd", "/c", "set", "APPDATA=" + appdata + "&&",
                         "Z:" + replaced(exe("kestrum").string(), "/", "\\")};
             } else {
                 env["XDG_CONFIG_HOME"] = (root / config).string();
@@ -603,7 +603,9 @@ TEST_F(WindowsWindow, TheSettingsFileIsWrittenAsOnLinux) {
                 argv = {build_path("kestrum")};
             }
             argv.insert(argv.end(), {"--scale", "1"});
-            for (const std::string& a : c.args) argv.push_back(replaced(a, "FOLDER", seen[windows]));
+            for (const std::string& a : c.args) {
+                argv.push_back(replaced(a, "FOLDER", seen[windows]));
+            }
             games[windows] = std::make_unique<Process>(argv, env, cwd);
         }
         for (int windows = 0; windows < 2; ++windows) {
