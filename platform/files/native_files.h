@@ -51,6 +51,16 @@ int open_for_replacing(const std::filesystem::path& path);
 bool name_taken(const std::filesystem::path& path);
 // Removes the file at the name itself (a link, not what it leads to).
 void remove_name(const std::filesystem::path& path);
+// What is under the name itself, a link not followed: nothing (or a name that cannot be looked
+// at, left to the caller's next call to report), a regular file, a link (on Windows a junction or
+// any other reparse point too), or anything else (a folder, a device, a pipe).
+enum class NameKind { none, regular, link, other };
+NameKind name_kind(const std::filesystem::path& path);
+// Everything written to the open file, on the disk itself; false with errno.
+bool flush_to_disk(int descriptor);
+// Renames `from` to `to` in one step, over whatever file or link is under `to` (a link is
+// replaced itself, never followed); false with errno.
+bool replace_name(const std::filesystem::path& from, const std::filesystem::path& to);
 // Cuts the open file back to `size` bytes; false with errno.
 bool truncate_file(int descriptor, long long size);
 // Why the files of `folder` cannot be read, or "" when they can.

@@ -47,6 +47,21 @@ void remove_name(const fs::path& path) {
     ::unlink(path.c_str());
 }
 
+NameKind name_kind(const fs::path& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) return NameKind::none;
+    if (S_ISLNK(status.st_mode)) return NameKind::link;
+    return S_ISREG(status.st_mode) ? NameKind::regular : NameKind::other;
+}
+
+bool flush_to_disk(int descriptor) {
+    return ::fsync(descriptor) == 0;
+}
+
+bool replace_name(const fs::path& from, const fs::path& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 bool truncate_file(int descriptor, long long size) {
     return ftruncate(descriptor, static_cast<off_t>(size)) == 0;
 }

@@ -135,6 +135,35 @@ void remove_name(const fs::path& path) {
     DeleteFileW(path.c_str());
 }
 
+NameKind name_kind(const fs::path& path) {
+    const DWORD kind = attributes(path);
+    if (kind == INVALID_FILE_ATTRIBUTES) return NameKind::none;
+    // A symbolic link and a junction are both reparse points, whatever they lead to.
+    if ((kind & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return NameKind::link;
+    if ((kind & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) return NameKind::other;
+    return NameKind::regular;
+}
+
+bool flush_to_disk(int descriptor) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return false;
+    }
+    if (FlushFileBuffers(handle)) return true;
+    errno = errno_for(GetLastError());
+    return false;
+}
+
+bool replace_name(const fs::path& from, const fs::path& to) {
+    // Within one folder, so never a copy; through to the disk before it returns.
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    errno = errno_for(GetLastError());
+    return false;
+}
+
 bool truncate_file(int descriptor, long long size) {
     // The handle's own end, moved to `size`: the C library's _chsize_s writes when it need not.
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));

@@ -113,7 +113,7 @@ struct Remembered {
 // --no-settings, and none for a headless run that did not ask, so tests never touch it.
 std::optional<std::filesystem::path> settings_file(const Options& options) {
     if (options.no_settings) return std::nullopt;
-    if (!options.settings.empty()) return std::filesystem::path(options.settings);
+    if (!options.settings.empty()) return path_from_utf8(options.settings);
     if (options.headless) return std::nullopt;
 #ifdef __EMSCRIPTEN__
     // The page keeps its own settings, in the browser's storage.
@@ -135,7 +135,7 @@ std::shared_ptr<Remembered> read_remembered(const ProgramInfo& info,
     Options from_file;
     remembered->read = read_settings(*path, from_file);
     for (const std::string& problem : remembered->read.problems) {
-        say(info, escape_control_bytes(path->string()) + ": " + problem);
+        say(info, escape_control_bytes(utf8_text(*path)) + ": " + problem);
     }
     parsed = parse_options(arguments, info, from_file);
     const auto given = [&](std::string_view name) {
@@ -157,7 +157,7 @@ void remember(const ProgramInfo& info, const Remembered& remembered, const Windo
     }
     const auto changes = changed_settings(remembered.started, now);
     if (changes.empty()) return;
-    const std::string shown = escape_control_bytes(remembered.path.string());
+    const std::string shown = escape_control_bytes(utf8_text(remembered.path));
     if (!remembered.read.may_write) {
         say(info, "settings not saved: " + shown + " could not be read, so it is left as it is");
         return;

@@ -2,18 +2,17 @@
 // it again whole, so that a crash or a full disk never leaves half a file.
 #include "platform/program/settings.h"
 
-#ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "platform/control_bytes.h"
+#include "platform/descriptor.h"
 #include "platform/exclusive_file.h"
+#include "platform/native_files.h"
 
 namespace korvane {
 
@@ -21,15 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> environment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-}
-
 // Only a folder named absolutely is one; a relative entry is to be ignored.
 bool absolute(const std::optional<std::string>& folder) {
-    return folder && fs::path(*folder).is_absolute();
+    return folder && path_from_utf8(*folder).is_absolute();
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -104,6 +97,10 @@ void read_lines(std::string_view text, Options& options, std::vector<std::string
     }
 }
 
+std::string unreadable(int error_number) {
+    return std::string("cannot read it (") + std::strerror(error_number) + ")";
+}
+
 std::string new_file_heading() {
     std::string heading =
         "# Korvane's settings, remembered between runs; an option on the command line overrides "
@@ -115,50 +112,48 @@ std::string new_file_heading() {
 
 }  // namespace
 
-SettingsPlace settings_place_from_environment() {
-    return {environment("XDG_CONFIG_HOME"), environment("HOME"), environment("APPDATA")};
-}
-
 std::optional<fs::path> settings_path(const SettingsPlace& place) {
 #ifdef _WIN32
     if (!absolute(place.appdata)) return std::nullopt;
-    return fs::path(*place.appdata) / "Korvane" / "settings";
+    return path_from_utf8(*place.appdata) / "Korvane" / "settings";
 #else
     if (absolute(place.xdg_config_home)) {
-        return fs::path(*place.xdg_config_home) / "korvane" / "settings";
+        return path_from_utf8(*place.xdg_config_home) / "korvane" / "settings";
     }
     if (!absolute(place.home)) return std::nullopt;
-    return fs::path(*place.home) / ".config" / "korvane" / "settings";
+    return path_from_utf8(*place.home) / ".config" / "korvane" / "settings";
 #endif
 }
 
 SettingsRead read_settings(const fs::path& path, Options& options) {
     SettingsRead read;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found) return read;
+    // Without waiting: a pipe under the name is opened at once, and then told from a file.
+    const Descriptor file(open_for_reading(path));
+    if (file.get() < 0 && (errno == ENOENT || errno == ENOTDIR)) return read;
     read.may_write = false;
-    if (error) {
-        read.problems.push_back("cannot read it (" + error.message() + ")");
+    struct stat status {};
+    if (file.get() < 0 || fstat(file.get(), &status) != 0) {
+        // Where a folder cannot be opened as a file at all (Windows), it is told apart here.
+        read.problems.push_back(errno == EISDIR ? "not a regular file" : unreadable(errno));
         return read;
     }
-    if (status.type() != fs::file_type::regular) {
+    if (!S_ISREG(status.st_mode)) {
         read.problems.push_back("not a regular file");
         return read;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        read.problems.push_back(std::string("cannot read it (") + std::strerror(errno) + ")");
-        return read;
-    }
     // One byte past the limit tells a file too large, a growing one too.
-    std::string text(max_settings_bytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.bad()) {
-        read.problems.push_back(std::string("cannot read it (") + std::strerror(errno) + ")");
-        return read;
+    std::string text;
+    char buffer[16384];
+    while (text.size() <= max_settings_bytes) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            read.problems.push_back(unreadable(errno));
+            return read;
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
     }
-    text.resize(static_cast<std::size_t>(file.gcount()));
     if (text.size() > max_settings_bytes) {
         read.problems.push_back("larger than 64 KiB, so not read");
         return read;
@@ -197,20 +192,20 @@ std::string settings_with(std::string_view text,
 }
 
 bool write_settings(const fs::path& path, std::string_view text, std::string& error) {
-    std::error_code look_error;
-    const fs::file_status status = fs::symlink_status(path, look_error);
-    if (fs::is_symlink(status)) {
-        error = path.string() + " is a link, which is not written through";
+    const NameKind kind = name_kind(path);
+    if (kind == NameKind::link) {
+        error = utf8_text(path) + " is a link, which is not written through";
         return false;
     }
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        error = path.string() + " is not a regular file";
+    if (kind == NameKind::other) {
+        error = utf8_text(path) + " is not a regular file";
         return false;
     }
+    const fs::path folder = path.parent_path();
     std::error_code folder_error;
-    fs::create_directories(path.parent_path(), folder_error);
+    if (!folder.empty()) fs::create_directories(folder, folder_error);
     if (folder_error) {
-        error = "cannot create " + path.parent_path().string() + ": " + folder_error.message();
+        error = "cannot create " + utf8_text(folder) + ": " + folder_error.message();
         return false;
     }
     constexpr std::string_view suffix[] = {".new"};
@@ -218,19 +213,15 @@ bool write_settings(const fs::path& path, std::string_view text, std::string& er
     if (!files) return false;
     NewFile& file = files->front();
     if (!file.write(text, error)) return false;
-#ifndef _WIN32
     // On the disk before the rename, so that the name never stands for a file not yet written.
-    if (::fsync(file.descriptor()) != 0) {
-        error = "cannot write " + file.path().string() + ": " + std::strerror(errno);
+    if (!flush_to_disk(file.descriptor())) {
+        error = "cannot write " + utf8_text(file.path()) + ": " + std::strerror(errno);
         return false;
     }
-#endif
     if (!file.finish(error)) return false;
-    std::error_code rename_error;
-    fs::rename(file.path(), path, rename_error);
-    if (rename_error) {
-        error = "cannot rename " + file.path().string() + " to " + path.string() + ": " +
-                rename_error.message();
+    if (!replace_name(file.path(), path)) {
+        error = "cannot rename " + utf8_text(file.path()) + " to " + utf8_text(path) + ": " +
+                std::strerror(errno);
         return false;
     }
     file.keep();

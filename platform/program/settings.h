@@ -17,7 +17,8 @@ namespace korvane {
 // A settings file larger than this is not read: no hand-written one comes near it.
 inline constexpr std::size_t max_settings_bytes = 64 * 1024;
 
-// The environment the settings file's place follows.
+// The folders the settings file's place follows, as UTF-8: on Windows the roaming application
+// data folder (APPDATA, else the system's own), elsewhere the XDG config and the home folders.
 struct SettingsPlace {
     std::optional<std::string> xdg_config_home, home, appdata;
 };

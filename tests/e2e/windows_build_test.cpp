@@ -244,6 +244,26 @@ const std::vector<FileCase>& file_cases() {
          },
          "",
          {"--data", "FOLDER/welt-\xc3\xbc\xc3\x9f", "--script", "FOLDER/skript-\xc3\xa9.txt"}},
+        {"settings under a name outside ASCII, a bad line said with the name as given",
+         [](const fs::path& at) {
+             write(at / "r\xc3\xa9glages-\xc3\xbc/settings", "# mine\r\nvolume = 200\r\n");
+         },
+         "tap space\npolls 2\n",
+         {"--settings", "FOLDER/r\xc3\xa9glages-\xc3\xbc/settings"}},
+        {"settings behind a link to a file elsewhere, read through it",
+         [](const fs::path& at) {
+             write(at / "elsewhere/mine", "mute = maybe\n");
+             fs::create_symlink("elsewhere/mine", at / "settings");
+         },
+         "tap space\npolls 2\n",
+         {"--settings", "FOLDER/settings"}},
+        {"settings behind a link to a folder",
+         [](const fs::path& at) {
+             fs::create_directories(at / "elsewhere");
+             fs::create_symlink("elsewhere", at / "settings");
+         },
+         "tap space\npolls 2\n",
+         {"--settings", "FOLDER/settings"}},
     };
     return cases;
 }
@@ -499,6 +519,128 @@ TEST_F(WindowsWindow, AltSSavesTheRawPageIntoThePicturesFolder) {
     EXPECT_EQ(saved.rgb, menu.rgb) << path;
     fs::remove(path);
     fs::remove(fs::path(path).replace_extension(".txt"));
+}
+
+// The settings file as the window writes it when the player has changed something, by the native
+// program and by the Windows one under wine, each in a folder of its own set up alike. The usual
+// place is set through APPDATA on Windows (wine sets its own, so cmd sets the test's for the
+// program) and XDG_CONFIG_HOME on Linux.
+TEST_F(WindowsWindow, TheSettingsFileIsWrittenAsOnLinux) {
+    // Made by the program itself; a name outside the code page of wine's C library.
+    const std::string config = "conf-\xce\xba\xc3\xa9";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+        std::vector<std::string> args;  // FOLDER stands for the case's folder
+        // Wine shows a Linux link to a file as the file itself, so what only Windows' own links
+        // show is left out: the link stays on Linux and is replaced under wine, and the file it
+        // leads to is kept as it was by both.
+        bool wine_sees_it = true;
+        std::string written;  // the file the native run writes, and the volume line it holds
+    };
+    const Case cases[] = {
+        {"the usual place, its folders made",
+         [](const fs::path&) {},
+         {},
+         true,
+         config + "/korvane/settings:volume = 90\n"},
+        {"a file of one's own, every line kept with its line end",
+         [](const fs::path& at) {
+             write(at / "mine.txt", "# mine\r\nvolume = 100\r\nnot a setting\r\n");
+         },
+         {"--settings", "FOLDER/mine.txt"},
+         true,
+         "mine.txt:# mine\r\nvolume = 90\r\nnot a setting\r\n"},
+        {"a link to a file elsewhere",
+         [](const fs::path& at) {
+             write(at / "elsewhere/victim", "volume = 100\n");
+             fs::create_symlink("elsewhere/victim", at / "settings");
+         },
+         {"--settings", "FOLDER/settings"},
+         false,
+         ""},
+    };
+    const auto lowered = [](const std::map<std::string, std::string>& entries) {
+        std::map<std::string, std::string> names;
+        for (const auto& [name, contents] : entries) {
+            std::string low = name;
+            for (char& c : low) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            names[low] = contents;
+        }
+        return names;
+    };
+    // The native program has an X server of its own, where wine's desktop process never is; the
+    // two start at once.
+    XServer native_x("1280x1024x24");
+    ASSERT_TRUE(native_x.up());
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> after[2];
+        std::string err[2];
+        std::unique_ptr<Process> games[2];
+        std::string seen[2];
+        for (int windows = 0; windows < 2; ++windows) {
+            const fs::path root = test_folder() / (windows ? "windows" : "native");
+            const fs::path cwd = test_folder() / (windows ? "windows-run" : "native-run");
+            for (const fs::path& folder : {root, cwd}) {
+                fs::remove_all(folder);
+                fs::create_directories(folder);
+            }
+            c.plant(root);
+            seen[windows] = (windows ? "Z:" : "") + root.string();
+            std::vector<std::string> argv;
+            std::map<std::string, std::string> env = {
+                {"DISPLAY", windows ? x_->display() : native_x.display()},
+                {"SDL_AUDIODRIVER", "dummy"}};
+            if (windows) {
+                env["WINEPREFIX"] = prefix_;
+                env["WINEDEBUG"] = "-all";
+                const std::string appdata = replaced(seen[1] + "/" + config, "/", "\\");
+                argv = {"wine", "cmd", "/c", "set", "APPDATA=" + appdata + "&&",
+                        "Z:" + replaced(exe("kestrum").string(), "/", "\\")};
+            } else {
+                env["XDG_CONFIG_HOME"] = (root / config).string();
+                env["HOME"] = cwd.string();
+                argv = {build_path("kestrum")};
+            }
+            argv.insert(argv.end(), {"--scale", "1"});
+            for (const std::string& a : c.args) {
+                argv.push_back(replaced(a, "FOLDER", seen[windows]));
+            }
+            games[windows] = std::make_unique<Process>(argv, env, cwd);
+        }
+        for (int windows = 0; windows < 2; ++windows) {
+            const XServer& x = windows ? *x_ : native_x;
+            Process& game = *games[windows];
+            const fs::path root = test_folder() / (windows ? "windows" : "native");
+            const char* who = windows ? "under wine" : "native";
+            const std::string id = x.window("Korvane");
+            ASSERT_FALSE(id.empty()) << c.what << ", " << who << "\n" << game.err();
+            ASSERT_EQ(x.x("xdotool key --window " + id + " alt+minus").status, 0);
+            std::string title;
+            for (int i = 0; i < 50 && title != "Korvane (volume 90%)\n"; ++i) {
+                std::this_thread::sleep_for(50ms);
+                title = x.x("xdotool getwindowname " + id).out;
+            }
+            EXPECT_EQ(title, "Korvane (volume 90%)\n") << c.what << ", " << who;
+            x.x("xdotool key --window " + id + " ctrl+Pause 2>/dev/null");
+            EXPECT_EQ(game.wait_for(10s), 0) << c.what << ", " << who << "\n" << game.err();
+            err[windows] = replaced(replaced(game.err(), "\\", "/"), seen[windows], "FOLDER");
+            after[windows] = lowered(summary(root));
+            if (fs::exists(root / "elsewhere/victim")) {
+                EXPECT_EQ(read_text_file(root / "elsewhere/victim"), "volume = 100\n") << c.what;
+            }
+            if (!windows && !c.written.empty()) {
+                const std::size_t colon = c.written.find(':');
+                EXPECT_TRUE(read_text_file(root / c.written.substr(0, colon))
+                                .ends_with(c.written.substr(colon + 1)))
+                    << c.what;
+            }
+        }
+        if (c.wine_sees_it) {
+            EXPECT_EQ(err[1], err[0]) << c.what;
+            EXPECT_EQ(after[1], after[0]) << c.what << ": the folders differ after the runs";
+        }
+    }
 }
 
 }  // namespace

@@ -197,6 +197,8 @@ TEST_F(SettingsFile, AFileThatCannotBeReadSetsNothingAndIsNotToBeWritten) {
         {"exactly 64 KiB", "", true},
         {"over 64 KiB", "larger than 64 KiB, so not read", false},
         {"a folder", "not a regular file", false},
+        // Opened without waiting for a writer, then told from a file.
+        {"a pipe", "not a regular file", false},
         {"unreadable", "cannot read it (Permission denied)", false},
     };
     for (const Case& c : cases) {
@@ -209,6 +211,9 @@ TEST_F(SettingsFile, AFileThatCannotBeReadSetsNothingAndIsNotToBeWritten) {
             write_file(path_, padding + "\n");
         }
         if (name == "a folder") fs::create_directories(path_);
+        if (name == "a pipe") {
+            ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+        }
         if (name == "unreadable") {
             // The superuser reads any file, so a locked one is no fault for it.
             if (geteuid() == 0) continue;
@@ -332,6 +337,18 @@ TEST_F(SettingsFile, TheFolderIsMadeForTheFirstFile) {
     std::string error;
     ASSERT_TRUE(write_settings(deep, "mute = yes\n", error)) << error;
     EXPECT_EQ(text_of(deep), "mute = yes\n");
+}
+
+// `--settings settings`: a name without a folder is the current folder's, which is there already.
+TEST_F(SettingsFile, ANameWithoutAFolderIsWrittenInTheCurrentOne) {
+    const fs::path before = fs::current_path();
+    fs::current_path(folder_);
+    std::string error;
+    const bool written = write_settings("settings", "mute = yes\n", error);
+    fs::current_path(before);
+    EXPECT_TRUE(written) << error;
+    EXPECT_EQ(text_of(path_), "mute = yes\n");
+    EXPECT_EQ(others(), std::vector<std::string>{});
 }
 
 TEST(SettingsOptions, TheCommandLineOverridesTheFile) {
