@@ -142,6 +142,11 @@ class ControllerWindow : public ::testing::Test {
 };
 
 TEST_F(ControllerWindow, AWholeSessionByControllerLooksAsByTheKeyboardAndRecordsAsKeys) {
+#ifdef KORVANE_NO_REAL_TIME_TESTS
+    // The controller's buttons reach the game through the window's event pump, which an
+    // instrumented build beside other stages leaves late enough to miss a poll's key.
+    GTEST_SKIP() << "a session in a real window, timed to the poll, only in an optimized build";
+#endif
     const fs::path keyboard = folder("keyboard");
     const fs::path pad = folder("pad");
     const fs::path replay = folder("replay");
