@@ -63,15 +63,23 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     return entries;
 }
 
-static std::string quoted(const std::string& s) {
+std::string shell_word(const std::string& s) {
     std::string q = "'";
     for (char c : s) {
         if (c == '\'')
-            q += "'\\''";
+            q += "'\''";
         else
             q += c;
     }
     return q + "'";
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
 }
 
 RunResult run_command(const std::string& command) {
@@ -79,7 +87,7 @@ RunResult run_command(const std::string& command) {
     const fs::path out = folder / "stdout.txt";
     const fs::path err = folder / "stderr.txt";
     const std::string line =
-        command + " </dev/null >" + quoted(out.string()) + " 2>" + quoted(err.string());
+        command + " </dev/null >" + shell_word(out.string()) + " 2>" + shell_word(err.string());
     const int raw = std::system(line.c_str());
     RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
@@ -108,15 +116,15 @@ RunResult run_headless(std::string_view program, std::string_view script,
                        const std::vector<std::string>& args) {
     const fs::path folder = test_folder();
     remove_shots_named_in(script, folder);
-    std::string command = quoted(build_path(program));
+    std::string command = shell_word(build_path(program));
     if (program != "sketch") {
         const fs::path script_path = folder / "script.txt";
         std::ofstream(script_path, std::ios::binary) << script;
-        command += " --headless --script " + quoted(script_path.string());
+        command += " --headless --script " + shell_word(script_path.string());
     }
-    for (const std::string& a : args) command += ' ' + quoted(a);
+    for (const std::string& a : args) command += ' ' + shell_word(a);
     const std::vector<TwinRun> twins = TwinRun::prepare(program, folder);
-    const RunResult result = run_command("cd " + quoted(folder.string()) + " && " + command);
+    const RunResult result = run_command("cd " + shell_word(folder.string()) + " && " + command);
     for (const TwinRun& twin : twins) twin.check(args, result);
     return result;
 }

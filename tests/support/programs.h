@@ -33,6 +33,11 @@ RunResult run_command(const std::string& command);
 
 std::string read_text_file(const std::filesystem::path& path);
 
+// `s` as one word of a shell command line, in single quotes.
+std::string shell_word(const std::string& s);
+// `text` with every `from` in it replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to);
+
 // The version CMakeLists.txt's project() sets, the one place it is written by hand; empty when
 // the line is not found.
 std::string project_version();

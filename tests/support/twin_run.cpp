@@ -53,25 +53,6 @@ bool is_run_output(const fs::path& relative) {
     return relative == "stdout.txt" || relative == "stderr.txt";
 }
 
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
-    }
-    return q + "'";
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 // Windows joins a folder and a name with a backslash where Linux has a slash: the paths on drive
 // Z: are given slashes, up to the space, quote or line end after them, and a backslash elsewhere
 // (a control byte's escape in a message) stays.
@@ -131,15 +112,15 @@ void TwinRun::check(const std::vector<std::string>& args, const RunResult& nativ
     const std::string seen_path = kind_ == Kind::wine ? "Z:" + twin_path : twin_path;
     const char* who =
         kind_ == Kind::web ? "the browser build under Node" : "the Windows build under wine";
-    std::string command = "cd " + quoted(twin_path) + " && ";
-    command += kind_ == Kind::web ? "node " + quoted(program_.string())
-                                  : "WINEDEBUG=-all wine " + quoted(program_.string());
-    command += " --headless --script " + quoted(seen_path + "/script.txt");
+    std::string command = "cd " + shell_word(twin_path) + " && ";
+    command += kind_ == Kind::web ? "node " + shell_word(program_.string())
+                                  : "WINEDEBUG=-all wine " + shell_word(program_.string());
+    command += " --headless --script " + shell_word(seen_path + "/script.txt");
     for (const std::string& a : args) {
-        command.append(1, ' ').append(quoted(replaced(a, native_path, seen_path)));
+        command.append(1, ' ').append(shell_word(replaced(a, native_path, seen_path)));
     }
-    command += " </dev/null >" + quoted((twin_ / "stdout.txt").string()) + " 2>" +
-               quoted((twin_ / "stderr.txt").string());
+    command += " </dev/null >" + shell_word((twin_ / "stdout.txt").string()) + " 2>" +
+               shell_word((twin_ / "stderr.txt").string());
     const int raw = std::system(command.c_str());
     const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     EXPECT_EQ(status, native.status) << who << " ends otherwise";
