@@ -87,6 +87,9 @@ int dipped_joins(const std::vector<float>& s, const std::vector<Tone>& tones, in
 }
 
 TEST(SpeakerJoins, EveryToneFollowsTheOneBeforeAtFullLevelAtEveryBufferSize) {
+#ifdef KORVANE_NO_REAL_TIME_TESTS
+    GTEST_SKIP() << "the speaker plays in real time, timed only in an optimized build";
+#endif
     for (const int buffer : {128, 256, 512, 1024}) {
         SCOPED_TRACE("buffer " + std::to_string(buffer));
         const std::vector<Tone> tones = staggered_tones(buffer);
