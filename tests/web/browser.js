@@ -1,11 +1,15 @@
 // What the browser tests share: a server for build-web/ on 127.0.0.1, Debian's Chromium
-// headless through puppeteer-core, and the native programs' headless shots to compare with.
+// headless through puppeteer-core, the native programs' headless shots to compare with, a clock
+// that stands still and worlds of one's own.
 'use strict';
+const assert = require('node:assert/strict');
 const fs = require('fs');
 const http = require('http');
+const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const {execFileSync} = require('child_process');
+const {before, after} = require('node:test');
 const puppeteer = require('puppeteer-core');
 
 const root = path.resolve(__dirname, '../..');
@@ -173,5 +177,94 @@ function compareWithShot(canvas, shot, {x1 = 0, y1 = 0, x2 = shot.width, y2 = sh
   return {differ, first};
 }
 
+async function expectCanvasIs(page, shot, what, region) {
+  const canvas = await canvasPixels(page);
+  const {differ, first} = compareWithShot(canvas, shot, region);
+  assert.equal(differ, 0, `${what}: ${differ} pixels differ, first ${JSON.stringify(first)}`);
+}
+
+// The page's clock stands at this moment, and so does a native script's with these commands: the
+// mission's random numbers, seeded from the clock, and the intro's banner come out the same.
+const frozen = {year: 1994, month: 3, day: 7, hours: 12, minutes: 34, seconds: 56};
+const frozenScript = 'clock 12:34:56\ndate 03-07-1994\n';
+
+async function freezeClock(page) {
+  await page.evaluateOnNewDocument((t) => {
+    const Real = Date;
+    const at = new Real(t.year, t.month - 1, t.day, t.hours, t.minutes, t.seconds).getTime();
+    window.Date = class extends Real {
+      constructor(...args) {
+        if (args.length) super(...args);
+        else super(at);
+      }
+      static now() {
+        return at;
+      }
+    };
+  }, frozen);
+}
+
+const worldNames = ['modes.kfs', 'options.kfs', 'escenari.kfs', 'vehic.kfs'];
+
+// A test file's server, browser and scratch folder (named after `scratchPrefix`), there from
+// before its first test to after its last, and what it makes in that folder: the native runs'
+// shots and worlds of its own.
+function session(scratchPrefix) {
+  let runs = 0;
+  const s = {
+    server: null, url: null, browser: null, scratch: null,
+    // A new folder for a native run.
+    runFolder: () => path.join(s.scratch, `run${++runs}`),
+    // The native program's shots of a script, by name, and its sound logs, by file name.
+    nativeShots(program, script, extra = []) {
+      const folder = s.runFolder();
+      runNative(program, script, folder, extra);
+      const shots = {};
+      for (const name of fs.readdirSync(folder)) {
+        if (name.endsWith('.png')) shots[name.slice(0, -4)] = readPng(path.join(folder, name));
+        if (name.endsWith('.log')) shots[name] = fs.readFileSync(path.join(folder, name), 'utf8');
+      }
+      return shots;
+    },
+    // The native program's message for a world, on its way into a mission: its standard error.
+    nativeFailure(world) {
+      try {
+        runNative('kestrum', 'polls 5\ntap x\npolls 3\ntap a\npolls 5\n', s.runFolder(), ['--data', world]);
+      } catch (e) {
+        return e.stderr.toString().trim();
+      }
+      return '';
+    },
+    // A world folder: the shipped files, with some replaced.
+    makeWorld(changes) {
+      const folder = fs.mkdtempSync(path.join(s.scratch, 'world-'));
+      for (const name of worldNames) {
+        const text = changes[name] !== undefined ? changes[name]
+                                                 : fs.readFileSync(path.join(root, 'data', name), 'utf8');
+        fs.writeFileSync(path.join(folder, name), text);
+      }
+      return folder;
+    },
+  };
+  before(async () => {
+    ({server: s.server, url: s.url} = await serve());
+    s.browser = await launch();
+    s.scratch = fs.mkdtempSync(path.join(os.tmpdir(), scratchPrefix));
+  });
+  after(async () => {
+    if (s.browser) await s.browser.close();
+    if (s.server) s.server.close();
+    if (s.scratch) fs.rmSync(s.scratch, {recursive: true, force: true});
+  });
+  return s;
+}
+
+// Gives the page's "Load a world" these files of a folder.
+async function loadWorld(page, folder, names = worldNames) {
+  const picker = await page.$('#world-files');
+  await picker.uploadFile(...names.map((name) => path.join(folder, name)));
+}
+
 module.exports = {root, webBuild, nativeBuild, serve, launch, openPage, canvasPixels, waitForPresents,
-  runNative, readPng, compareWithShot, chromiumPath};
+  runNative, readPng, compareWithShot, chromiumPath, expectCanvasIs, frozen, frozenScript, freezeClock,
+  worldNames, session, loadWorld};

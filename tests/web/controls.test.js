@@ -5,60 +5,23 @@
 // shots of the same keys.
 'use strict';
 const assert = require('node:assert/strict');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const {test, before, after} = require('node:test');
+const {test} = require('node:test');
 const b = require('./browser.js');
+const {expectCanvasIs, frozenScript} = b;
 
-let server, url, browser, scratch;
-
-before(async () => {
-  ({server, url} = await b.serve());
-  browser = await b.launch();
-  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-controls-'));
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-  if (scratch) fs.rmSync(scratch, {recursive: true, force: true});
-});
-
-const frozen = {year: 1994, month: 3, day: 7, hours: 12, minutes: 34, seconds: 56};
-const frozenScript = 'clock 12:34:56\ndate 03-07-1994\n';
+const s = b.session('korvane-controls-');
+const nativeShots = (script) => s.nativeShots('kestrum', script);
 const quietSpell = 250;
 // The captured box's message, the part of the box the frame under it cannot show through; the
 // missions here aim and fire, so the frames under the box differ from the native run's.
 const boxText = {x1: 200, y1: 140, x2: 424, y2: 154};
 
-let runs = 0;
-function nativeShots(script) {
-  const folder = path.join(scratch, `run${++runs}`);
-  b.runNative('kestrum', script, folder);
-  const shots = {};
-  for (const name of fs.readdirSync(folder)) {
-    if (name.endsWith('.png')) shots[name.slice(0, -4)] = b.readPng(path.join(folder, name));
-  }
-  return shots;
-}
-
 // Opens the game with the clock frozen, a gamepad stub and stored choices as asked, at this
 // screen size: a phone's has touch, a device scale of 3 and the mobile viewport.
 async function open({phone = null, storage = {}, gamepad = false} = {}) {
-  const page = await browser.newPage();
-  await page.evaluateOnNewDocument((t, stored, withPad) => {
-    const Real = Date;
-    const at = new Real(t.year, t.month - 1, t.day, t.hours, t.minutes, t.seconds).getTime();
-    window.Date = class extends Real {
-      constructor(...args) {
-        if (args.length) super(...args);
-        else super(at);
-      }
-      static now() {
-        return at;
-      }
-    };
+  const page = await s.browser.newPage();
+  await b.freezeClock(page);
+  await page.evaluateOnNewDocument((stored, withPad) => {
     // The page's storage is set once for the tab; a reload keeps what the page stored since.
     if (!sessionStorage.getItem('korvane-test-storage')) {
       sessionStorage.setItem('korvane-test-storage', 'set');
@@ -70,7 +33,7 @@ async function open({phone = null, storage = {}, gamepad = false} = {}) {
         buttons: Array.from({length: 17}, () => ({pressed: false, value: 0})), axes: [0, 0, 0, 0]};
       Object.defineProperty(navigator, 'getGamepads', {value: () => [window.testPad], configurable: true});
     }
-  }, frozen, storage, gamepad);
+  }, storage, gamepad);
   if (phone) {
     await page.setViewport({width: phone.width, height: phone.height, deviceScaleFactor: 3,
       isMobile: true, hasTouch: true});
@@ -79,17 +42,11 @@ async function open({phone = null, storage = {}, gamepad = false} = {}) {
   }
   const messages = [];
   page.on('console', (message) => messages.push(message.text()));
-  await page.goto(url + 'index.html');
+  await page.goto(s.url + 'index.html');
   await b.waitForPresents(page, 1);
   // A browser tells the page of a pad when it is first used, as here.
   if (gamepad) await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
   return {page, messages, client: await page.target().createCDPSession()};
-}
-
-async function expectCanvasIs(page, shot, what, region) {
-  const canvas = await b.canvasPixels(page);
-  const {differ, first} = b.compareWithShot(canvas, shot, region);
-  assert.equal(differ, 0, `${what}: ${differ} pixels differ, first ${JSON.stringify(first)}`);
 }
 
 // Waits for a new picture after `act`, then a quiet spell.

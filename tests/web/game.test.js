@@ -4,73 +4,22 @@
 'use strict';
 const assert = require('node:assert/strict');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const {test, before, after} = require('node:test');
+const {test} = require('node:test');
 const b = require('./browser.js');
+const {expectCanvasIs, frozenScript, loadWorld, worldNames} = b;
 
-let server, url, browser, scratch;
-
-before(async () => {
-  ({server, url} = await b.serve());
-  browser = await b.launch();
-  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-web-'));
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-  if (scratch) fs.rmSync(scratch, {recursive: true, force: true});
-});
-
-// The page's clock stands at this moment, and so does a native script's with these commands: the
-// mission's random numbers, seeded from the clock, and the intro's banner come out the same.
-const frozen = {year: 1994, month: 3, day: 7, hours: 12, minutes: 34, seconds: 56};
-const frozenScript = 'clock 12:34:56\ndate 03-07-1994\n';
+const s = b.session('korvane-web-');
+const nativeShots = s.nativeShots;
 
 async function open(pageName, {freeze = false} = {}) {
-  const opened = await b.openPage(browser, url + pageName, {beforeLoad: freeze ? freezeClock : null});
+  const opened = await b.openPage(s.browser, s.url + pageName, {beforeLoad: freeze ? b.freezeClock : null});
   await b.waitForPresents(opened.page, 1);
   return opened;
 }
 
-async function freezeClock(page) {
-  await page.evaluateOnNewDocument((t) => {
-    const Real = Date;
-    const at = new Real(t.year, t.month - 1, t.day, t.hours, t.minutes, t.seconds).getTime();
-    window.Date = class extends Real {
-      constructor(...args) {
-        if (args.length) super(...args);
-        else super(at);
-      }
-      static now() {
-        return at;
-      }
-    };
-  }, frozen);
-}
-
-let runs = 0;
-// The native program's shots of a script, by name.
-function nativeShots(program, script, extra = []) {
-  const folder = path.join(scratch, `run${++runs}`);
-  b.runNative(program, script, folder, extra);
-  const shots = {};
-  for (const name of fs.readdirSync(folder)) {
-    if (name.endsWith('.png')) shots[name.slice(0, -4)] = b.readPng(path.join(folder, name));
-    if (name.endsWith('.log')) shots[name] = fs.readFileSync(path.join(folder, name), 'utf8');
-  }
-  return shots;
-}
-
 const quietSpell = 250;
-
-async function expectCanvasIs(page, shot, what, region) {
-  const canvas = await b.canvasPixels(page);
-  const {differ, first} = b.compareWithShot(canvas, shot, region);
-  assert.equal(differ, 0, `${what}: ${differ} pixels differ, first ${JSON.stringify(first)}`);
-}
 
 // Presses a key; with `settle`, waits until the canvas has shown a new picture after it and then
 // a quiet spell has passed.
@@ -367,29 +316,11 @@ test('the chime rendered through an OfflineAudioContext: each tone at its freque
   await page.close();
 });
 
-const worldNames = ['modes.kfs', 'options.kfs', 'escenari.kfs', 'vehic.kfs'];
-
-// A world folder: the shipped files, with some replaced.
-function makeWorld(changes) {
-  const folder = fs.mkdtempSync(path.join(scratch, 'world-'));
-  for (const name of worldNames) {
-    const text = changes[name] !== undefined ? changes[name]
-                                             : fs.readFileSync(path.join(b.root, 'data', name), 'utf8');
-    fs.writeFileSync(path.join(folder, name), text);
-  }
-  return folder;
-}
-
-async function loadWorld(page, folder, names = worldNames) {
-  const picker = await page.$('#world-files');
-  await picker.uploadFile(...names.map((name) => path.join(folder, name)));
-}
-
 const statusText = (page) => page.evaluate(() => document.getElementById('status').textContent);
 
 const fixtures = path.join(b.root, 'tests/mission/fixtures');
 const badWorlds = [
-  {what: 'a vehicle file that ends too early', folder: () => makeWorld({'vehic.kfs': 'BM 0,0\n'})},
+  {what: 'a vehicle file that ends too early', folder: () => s.makeWorld({'vehic.kfs': 'BM 0,0\n'})},
   {what: 'a mode that asks for no kills', folder: () => path.join(fixtures, 'no_kills')},
   {what: 'a thousand million stage lines', folder: () => path.join(fixtures, 'endless_stages')},
 ];
@@ -402,13 +333,7 @@ for (const world of badWorlds) {
     await page.waitForFunction(() => /World loaded/.test(document.getElementById('status').textContent));
     await press(page, 'KeyX');
     await press(page, 'KeyA');
-    let native = '';
-    try {
-      b.runNative('kestrum', 'polls 5\ntap x\npolls 3\ntap a\npolls 5\n', path.join(scratch, `run${++runs}`),
-                  ['--data', folder]);
-    } catch (e) {
-      native = e.stderr.toString().trim();
-    }
+    const native = s.nativeFailure(folder);
     assert.match(native, /^kestrum: [a-z]+\.kfs: /, 'the native program fails too');
     assert.equal(await statusText(page), native);
     assert.ok(messages.includes(native), 'the message is on the console');
@@ -421,7 +346,7 @@ test('"Load a world" takes a world of one\'s own for the next mission, and only 
   // The first post of Defense moved from bearing 95 to 5, out of the opening view.
   const modes = fs.readFileSync(path.join(b.root, 'data/modes.kfs'), 'utf8').replace('9, 95, 10, 70', '9, 5, 10, 70');
   assert.notEqual(modes, fs.readFileSync(path.join(b.root, 'data/modes.kfs'), 'utf8'));
-  const folder = makeWorld({'modes.kfs': modes});
+  const folder = s.makeWorld({'modes.kfs': modes});
   await loadWorld(page, folder, worldNames.slice(0, 3));
   await page.waitForFunction(() => /four files/.test(document.getElementById('status').textContent));
   await loadWorld(page, folder);
@@ -442,8 +367,8 @@ test('"Load a world" takes a world of one\'s own for the next mission, and only 
 
 test('"Load a world" matches the names as the game does, and keeps only the latest world', async () => {
   const {page} = await open('index.html', {freeze: true});
-  const shipped = makeWorld({});
-  const capitals = fs.mkdtempSync(path.join(scratch, 'capitals-'));
+  const shipped = s.makeWorld({});
+  const capitals = fs.mkdtempSync(path.join(s.scratch, 'capitals-'));
   for (const name of worldNames) {
     fs.copyFileSync(path.join(shipped, name), path.join(capitals, name.toUpperCase()));
   }
@@ -454,7 +379,7 @@ test('"Load a world" matches the names as the game does, and keeps only the late
   assert.deepEqual(await worldFolders(), [], 'MODES.KFS is not modes.kfs');
   // A file past the game's limit is refused by the game; the page keeps no more of it than that.
   const limit = 16 * 1024 * 1024;
-  const big = makeWorld({'vehic.kfs': 'x'.repeat(limit + 4096)});
+  const big = s.makeWorld({'vehic.kfs': 'x'.repeat(limit + 4096)});
   const worlds = [shipped, big, shipped];
   for (let i = 0; i < worlds.length; ++i) {
     await loadWorld(page, worlds[i]);

@@ -5,48 +5,17 @@
 'use strict';
 const assert = require('node:assert/strict');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const {test, before, after} = require('node:test');
+const {test} = require('node:test');
 const b = require('./browser.js');
+const {freezeClock, frozenScript} = b;
 
-let server, url, browser, scratch;
-
-before(async () => {
-  ({server, url} = await b.serve());
-  browser = await b.launch();
-  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-page-'));
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-  if (scratch) fs.rmSync(scratch, {recursive: true, force: true});
-});
+const s = b.session('korvane-page-');
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The page's clock stands at this moment, and so does a native script's with these commands, so
-// that a mission's random numbers come out the same.
-const frozenScript = 'clock 12:34:56\ndate 03-07-1994\n';
-async function freezeClock(page) {
-  await page.evaluateOnNewDocument(() => {
-    const Real = Date;
-    const at = new Real(1994, 2, 7, 12, 34, 56).getTime();
-    window.Date = class extends Real {
-      constructor(...args) {
-        if (args.length) super(...args);
-        else super(at);
-      }
-      static now() {
-        return at;
-      }
-    };
-  });
-}
-
 async function open(pageName = 'index.html', options = {}) {
-  const opened = await b.openPage(browser, url + pageName, options);
+  const opened = await b.openPage(s.browser, s.url + pageName, options);
   await b.waitForPresents(opened.page, 1);
   return opened;
 }
@@ -64,42 +33,8 @@ const text = (page, id) => page.evaluate((i) => {
   return element && !element.hidden ? element.textContent : null;
 }, id);
 
-let runs = 0;
-function nativeShots(script, extra = []) {
-  const folder = path.join(scratch, `run${++runs}`);
-  b.runNative('kestrum', script, folder, extra);
-  const shots = {};
-  for (const name of fs.readdirSync(folder)) {
-    if (name.endsWith('.png')) shots[name.slice(0, -4)] = b.readPng(path.join(folder, name));
-  }
-  return shots;
-}
-
-// The native program's message for a world: its standard error.
-function nativeFailure(folder) {
-  try {
-    b.runNative('kestrum', 'polls 5\ntap x\npolls 3\ntap a\npolls 5\n', path.join(scratch, `run${++runs}`),
-                ['--data', folder]);
-  } catch (e) {
-    return e.stderr.toString().trim();
-  }
-  return '';
-}
-
-const worldNames = ['modes.kfs', 'options.kfs', 'escenari.kfs', 'vehic.kfs'];
-function makeWorld(changes) {
-  const folder = fs.mkdtempSync(path.join(scratch, 'world-'));
-  for (const name of worldNames) {
-    const text = changes[name] !== undefined ? changes[name]
-                                             : fs.readFileSync(path.join(b.root, 'data', name), 'utf8');
-    fs.writeFileSync(path.join(folder, name), text);
-  }
-  return folder;
-}
-
 async function loadWorld(page, folder) {
-  const picker = await page.$('#world-files');
-  await picker.uploadFile(...worldNames.map((name) => path.join(folder, name)));
+  await b.loadWorld(page, folder);
   await page.waitForFunction(() => /World loaded/.test(document.getElementById('status').textContent));
 }
 
@@ -135,7 +70,7 @@ const endings = [
   },
   {
     what: 'a failure of a bad world',
-    world: () => makeWorld({'vehic.kfs': 'BM 0,0\n'}),
+    world: () => s.makeWorld({'vehic.kfs': 'BM 0,0\n'}),
     end: async (page) => {
       await press(page, 'KeyX');
       await press(page, 'KeyA');
@@ -159,7 +94,7 @@ for (const ending of endings) {
     assert.match(said, /Press any key or "Play again" to start it afresh/);
     if (folder) {
       // The failure's message stays on the canvas, its file and reason on the status line.
-      const native = nativeFailure(folder);
+      const native = s.nativeFailure(folder);
       assert.match(native, /^kestrum: vehic\.kfs: /);
       assert.equal(await text(page, 'status'), native);
       const held = await b.canvasPixels(page);
@@ -175,12 +110,12 @@ for (const ending of endings) {
     await page.waitForFunction((n) => korvanePage.presents > n && !korvanePage.ended, {timeout: 10000}, presents);
     assert.equal(await page.evaluate(() => korvanePage.starts), 2);
     assert.equal(await text(page, 'ending'), null, 'the word of the end is gone');
-    const shots = nativeShots('polls 50\nshot title.png\n');
+    const shots = s.nativeShots('kestrum', 'polls 50\nshot title.png\n');
     await pause(300);
     const {differ} = b.compareWithShot(await b.canvasPixels(page), shots.title, {y2: 196});
     assert.equal(differ, 0, 'the title again');
     // And the game plays: the menu comes at a key.
-    const menu = nativeShots('polls 5\ntap x\npolls 2\nshot menu.png\n');
+    const menu = s.nativeShots('kestrum', 'polls 5\ntap x\npolls 2\nshot menu.png\n');
     await press(page, 'KeyX');
     assert.equal(b.compareWithShot(await b.canvasPixels(page), menu.menu).differ, 0, 'the menu');
     await page.close();
@@ -205,7 +140,7 @@ test('the intro\'s page says so when the intro has ended and a key shows it agai
 
 test('"Play again" starts the game afresh in the world loaded after a bad one', async () => {
   const {page} = await open('index.html', {beforeLoad: freezeClock});
-  await loadWorld(page, makeWorld({'vehic.kfs': 'BM 0,0\n'}));
+  await loadWorld(page, s.makeWorld({'vehic.kfs': 'BM 0,0\n'}));
   await press(page, 'KeyX');
   await press(page, 'KeyA');
   await failed(page);
@@ -213,7 +148,7 @@ test('"Play again" starts the game afresh in the world loaded after a bad one', 
   await ended(page);
   // The first post of Defense moved from bearing 95 to 5, out of the opening view.
   const modes = fs.readFileSync(path.join(b.root, 'data/modes.kfs'), 'utf8').replace('9, 95, 10, 70', '9, 5, 10, 70');
-  const good = makeWorld({'modes.kfs': modes});
+  const good = s.makeWorld({'modes.kfs': modes});
   await loadWorld(page, good);
   assert.match(await text(page, 'status'), /press any key or "Play again" to play in it/);
   await page.click('#play-again');
@@ -226,8 +161,8 @@ test('"Play again" starts the game afresh in the world loaded after a bad one', 
   const paused = await page.evaluate(() => korvanePage.frames);
   const script = frozenScript +
       `polls 5\ntap x\npolls 3\ntap a\nframes ${paused}\ntap p\npolls 3\nshot pause.png\n`;
-  const own = nativeShots(script, ['--data', good]);
-  const shipped = nativeShots(script);
+  const own = s.nativeShots('kestrum', script, ['--data', good]);
+  const shipped = s.nativeShots('kestrum', script);
   const canvas = await b.canvasPixels(page);
   assert.notEqual(b.compareWithShot(canvas, shipped.pause).differ, 0, 'the shipped world looks otherwise');
   const {differ, first} = b.compareWithShot(canvas, own.pause);
@@ -237,9 +172,9 @@ test('"Play again" starts the game afresh in the world loaded after a bad one', 
 });
 
 test('a recording under way ends with the game and is offered for saving', async () => {
-  const folder = path.join(scratch, 'downloads');
+  const folder = path.join(s.scratch, 'downloads');
   fs.mkdirSync(folder);
-  const session = await browser.target().createCDPSession();
+  const session = await s.browser.target().createCDPSession();
   await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
   const {page} = await open('index.html?record');
   await press(page, 'KeyX');

@@ -4,38 +4,25 @@
 'use strict';
 const assert = require('node:assert/strict');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const {test, before, after} = require('node:test');
+const {test} = require('node:test');
 const b = require('./browser.js');
 
-let server, url, browser, scratch;
-
-before(async () => {
-  ({server, url} = await b.serve());
-  browser = await b.launch();
-  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-recording-'));
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-  if (scratch) fs.rmSync(scratch, {recursive: true, force: true});
-});
+const s = b.session('korvane-recording-');
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 let folders = 0;
 const newFolder = (what) => {
-  const folder = path.join(scratch, `${what}${++folders}`);
+  const folder = path.join(s.scratch, `${what}${++folders}`);
   fs.mkdirSync(folder);
   return folder;
 };
 
 // The page's downloads go to `folder`, where they come one after the other.
 async function openRecording(folder, search = '?record', pageName = 'index.html') {
-  const session = await browser.target().createCDPSession();
+  const session = await s.browser.target().createCDPSession();
   await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
-  const opened = await b.openPage(browser, url + pageName + search);
+  const opened = await b.openPage(s.browser, s.url + pageName + search);
   await b.waitForPresents(opened.page, 1);
   return {...opened, downloads: new Downloads(folder)};
 }

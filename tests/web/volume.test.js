@@ -2,23 +2,13 @@
 // keeps it for the next visit, and the level the tones really sound at.
 'use strict';
 const assert = require('node:assert/strict');
-const {test, before, after} = require('node:test');
+const {test} = require('node:test');
 const b = require('./browser.js');
 
-let server, url, browser;
-
-before(async () => {
-  ({server, url} = await b.serve());
-  browser = await b.launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const s = b.session('korvane-volume-');
 
 async function open(pageName) {
-  const opened = await b.openPage(browser, url + pageName);
+  const opened = await b.openPage(s.browser, s.url + pageName);
   await b.waitForPresents(opened.page, 1);
   return opened;
 }
