@@ -58,6 +58,17 @@ std::string each_entry(std::string_view text, Take take) {
     return {};
 }
 
+// A map's entries read onto its defaults: all of them, or, when one is wrong, none and the reason.
+template <typename Parsed, typename Map, typename Read>
+Parsed parsed_onto(std::string_view text, const Map& defaults, Read read) {
+    Map map = defaults;
+    std::string error = each_entry(text, [&](std::string_view left, std::string_view right) {
+        return read(map, left, right);
+    });
+    if (!error.empty()) return Parsed{defaults, std::move(error)};
+    return Parsed{map, {}};
+}
+
 std::string unknown_key(std::string_view name) {
     return quoted(name) + " is no key (keys are named as in key scripts)";
 }
@@ -87,10 +98,9 @@ KeyMap identity_key_map() {
 }
 
 ParsedButtons parse_button_map(std::string_view text) {
-    ParsedButtons parsed{default_button_map(), {}};
-    ButtonMap map = parsed.map;
-    const std::string error =
-        each_entry(text, [&](std::string_view button, std::string_view keys) -> std::string {
+    return parsed_onto<ParsedButtons>(
+        text, default_button_map(),
+        [](ButtonMap& map, std::string_view button, std::string_view keys) -> std::string {
             const int index = pad_button_index(button);
             if (index < 0) return quoted(button) + " is no controller button";
             const std::size_t slash = keys.find('/');
@@ -102,19 +112,12 @@ ParsedButtons parse_button_map(std::string_view text) {
             if (!read_key(text_keys, entry[text_screen])) return unknown_key(text_keys);
             return {};
         });
-    if (error.empty()) {
-        parsed.map = map;
-    } else {
-        parsed.error = error;
-    }
-    return parsed;
 }
 
 ParsedKeys parse_key_map(std::string_view text) {
-    ParsedKeys parsed{identity_key_map(), {}};
-    KeyMap map = parsed.map;
-    const std::string error =
-        each_entry(text, [&](std::string_view from, std::string_view to) -> std::string {
+    return parsed_onto<ParsedKeys>(
+        text, identity_key_map(),
+        [](KeyMap& map, std::string_view from, std::string_view to) -> std::string {
             const PcKey* physical = find_pc_key(from);
             if (physical == nullptr) return unknown_key(from);
             const PcKey* given = find_pc_key(to);
@@ -122,12 +125,6 @@ ParsedKeys parse_key_map(std::string_view text) {
             map[key_index(*physical)] = given;
             return {};
         });
-    if (error.empty()) {
-        parsed.map = map;
-    } else {
-        parsed.error = error;
-    }
-    return parsed;
 }
 
 const PcKey& mapped_key(const KeyMap& map, const PcKey& key) {
