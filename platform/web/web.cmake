@@ -44,14 +44,7 @@ target_link_libraries(korvane_program PUBLIC korvane_headless korvane_script kor
                       PRIVATE korvane_files)
 target_compile_definitions(korvane_program PRIVATE
   KORVANE_VERSION="${PROJECT_VERSION}" KORVANE_INSTALL_DATADIR="/korvane")
-korvane_library(korvane_medal medal)
-target_link_libraries(korvane_medal PUBLIC korvane_platform)
-korvane_library(korvane_mission mission)
-target_link_libraries(korvane_mission PUBLIC korvane_platform korvane_medal)
-korvane_library(korvane_shell shell)
-target_link_libraries(korvane_shell PUBLIC korvane_platform korvane_mission)
-korvane_library(korvane_intro intro)
-target_link_libraries(korvane_intro PUBLIC korvane_platform)
+include(${CMAKE_CURRENT_SOURCE_DIR}/tools/game_libraries.cmake)
 
 set(web ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
 # Asyncify lets the game's blocking waits hand the browser its turn; only the calls that wait
