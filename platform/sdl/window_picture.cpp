@@ -49,8 +49,9 @@ std::vector<RowSpan> WindowPicture::changed_rows(bool whole) {
     const std::uint64_t changes = machine().display.changes;
     if (!whole && changes == looked_at_) return rows;
     looked_at_ = changes;
-    render_shown(shown_);
-    for (const RowSpan& page_rows : tracker_.take_changes(shown_)) {
+    // The visual page itself, not a copy of it: nothing draws on it during the present.
+    shown_ = &shown_page(text_screen_);
+    for (const RowSpan& page_rows : tracker_.take_changes(*shown_)) {
         rows.push_back({scaler_.first_row_showing(page_rows.first),
                         scaler_.end_row_showing(page_rows.end - 1)});
     }
@@ -86,7 +87,7 @@ bool WindowPicture::present_by_strips(SDL_Window* window) {
     for (const RowSpan& r : rows) {
         strips_.put_rows(r.first, r.end,
                          [&](int from, int to, std::uint32_t* first, std::ptrdiff_t pitch) {
-                             scaler_.scale_rows_into(shown_, colours_, from, to, first, pitch);
+                             scaler_.scale_rows_into(*shown_, colours_, from, to, first, pitch);
                          });
         count += r.end - r.first;
     }
@@ -124,7 +125,9 @@ void WindowPicture::draw(SDL_Surface& surface, const std::vector<RowSpan>& rows,
     std::uint32_t* pixels = direct_ ? static_cast<std::uint32_t*>(surface.pixels) : staging_.data();
     const std::ptrdiff_t pitch = direct_ ? surface.pitch : static_cast<std::ptrdiff_t>(width_) * 4;
     if (border) scaler_.fill_border(black_, pixels, pitch);
-    for (const RowSpan& r : rows) scaler_.scale_rows(shown_, colours_, r.first, r.end, pixels, pitch);
+    for (const RowSpan& r : rows) {
+        scaler_.scale_rows(*shown_, colours_, r.first, r.end, pixels, pitch);
+    }
     if (!direct_) {
         SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, staging_.data(), width_ * 4,
                           surface.format->format, surface.pixels, surface.pitch);

@@ -58,7 +58,9 @@ class WindowPicture {
     SharpScaler scaler_;
     PresentTracker tracker_;
     PresentLog log_;
-    Page shown_{};
+    Page text_screen_{};  // the text mode's cells drawn
+    // What the display shows, looked at by each present before it scales anything.
+    const Page* shown_ = &text_screen_;
     std::uint64_t looked_at_ = ~std::uint64_t{0};  // the display's change count last looked at
 };
 

@@ -173,5 +173,8 @@ void fill_rom_from_firmware(std::array<std::uint8_t, 0x10000>& rom,
 // What the display shows now (the visual page, or the text cells drawn with their glyphs) as
 // palette indices, 640x350.
 void render_shown(Page& out);
+// The same without a copy of the visual page: the visual page itself in graphics mode, else the
+// text cells drawn into `text_screen`, which is returned; good until the display next changes.
+const Page& shown_page(Page& text_screen);
 
 }  // namespace korvane
