@@ -111,23 +111,45 @@ void SharpScaler::fit(int width, int height, bool square_pixels, ScalingMode mod
         if (!same) mixed_columns_.push_back(c);
         column_entry_[x] = page_width + static_cast<int>(mixed_columns_.size()) - 1;
     }
-    entries_.assign(page_width + mixed_columns_.size(), 0);
-    for (auto& row : widened_) row.assign(viewport_.width, 0);
+    spans_.clear();
+    for (int x = 0; x < viewport_.width; ++x) {
+        if (!spans_.empty() && spans_.back().entry == column_entry_[x]) {
+            ++spans_.back().count;
+        } else {
+            spans_.push_back({column_entry_[x], 1});
+        }
+    }
+    doubled_ = viewport_.width == 2 * page_width && columns_.plain();
+    const std::size_t entries = page_width + mixed_columns_.size();
+    for (auto& row : entries_) row.assign(entries, 0);
+    mixed_.assign(entries, 0);
 }
 
-const std::uint32_t* SharpScaler::widened(const Page& page, int page_row) {
+const std::uint32_t* SharpScaler::page_row_entries(const Page& page, int page_row) {
     const int slot = page_row % AxisMap::most_taps;
-    std::vector<std::uint32_t>& out = widened_[slot];
-    if (widened_row_[slot] == page_row) return out.data();
-    widened_row_[slot] = page_row;
-    palette_.convert(&page[static_cast<std::size_t>(page_row) * page_width], entries_.data(),
+    std::vector<std::uint32_t>& out = entries_[slot];
+    if (entries_row_[slot] == page_row) return out.data();
+    entries_row_[slot] = page_row;
+    palette_.convert(&page[static_cast<std::size_t>(page_row) * page_width], out.data(),
                      page_width);
-    std::uint32_t* mixed = entries_.data() + page_width;
+    std::uint32_t* mixed = out.data() + page_width;
     for (const AxisMap::Pixel& c : mixed_columns_) {
-        *mixed++ = mix_taps(&entries_[c.first], c.weight.data(), c.taps);
+        *mixed++ = mix_taps(&out[c.first], c.weight.data(), c.taps);
     }
-    for (std::size_t x = 0; x < out.size(); ++x) out[x] = entries_[column_entry_[x]];
     return out.data();
+}
+
+// Each output column takes its entry: out[x] = entries[column_entry_[x]], a run at a time.
+void SharpScaler::spread(const std::uint32_t* entries, std::uint32_t* out) const {
+    if (doubled_) {
+        for (int i = 0; i < page_width; ++i) out[2 * i] = out[2 * i + 1] = entries[i];
+        return;
+    }
+    for (const Span& s : spans_) {
+        const std::uint32_t pixel = entries[s.entry];
+        for (int i = 0; i < s.count; ++i) out[i] = pixel;
+        out += s.count;
+    }
 }
 
 void SharpScaler::scale_rows(const Page& page, const std::array<std::uint32_t, 16>& colours,
@@ -140,31 +162,50 @@ void SharpScaler::scale_rows(const Page& page, const std::array<std::uint32_t, 1
     scale_rows_into(page, colours, from, to, first, pitch);
 }
 
+// Mixing down before spreading across gives the same pixels as spreading each page row and
+// mixing the spread rows, as each output column's pixel is a mix of the same entries either
+// way; it mixes a row of entries (the page's width and the mixed columns) rather than the
+// output's width. An output row showing the same single page row as the row above it is a
+// copy of that row, which this call wrote.
 void SharpScaler::scale_rows_into(const Page& page, const std::array<std::uint32_t, 16>& colours,
                                   int from, int to, std::uint32_t* first_row,
                                   std::ptrdiff_t pitch) {
     from = std::max(from, 0);
     to = std::min(to, rows_.size());
-    // The page or the colours may have changed since the last call: nothing widened then is kept.
-    widened_row_.fill(-1);
+    // The page or the colours may have changed since the last call: nothing converted then is
+    // kept.
+    entries_row_.fill(-1);
     palette_ = PaletteConversion(colours);
+    const int count = static_cast<int>(mixed_.size());
+    const std::uint32_t* above = nullptr;  // the row above, where it shows one page row alone
+    int above_row = -1;
     for (int y = from; y < to; ++y) {
         const AxisMap::Pixel& r = rows_[y];
         auto* out = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(first_row) +
                                                      (y - from) * pitch);
+        if (r.taps == 1 && above != nullptr && above_row == r.first) {
+            std::memcpy(out, above, sizeof(std::uint32_t) * viewport_.width);
+            continue;
+        }
         std::array<const std::uint32_t*, AxisMap::most_taps> under{};
-        for (int t = 0; t < r.taps; ++t) under[t] = widened(page, r.first + t);
+        for (int t = 0; t < r.taps; ++t) under[t] = page_row_entries(page, r.first + t);
         if (r.taps == 1) {
-            std::memcpy(out, under[0], sizeof(std::uint32_t) * viewport_.width);
-        } else if (r.taps == 2) {
-            mix_rows(under[0], under[1], out, viewport_.width, r.weight[0]);
+            spread(under[0], out);
+            above = out;
+            above_row = r.first;
+            continue;
+        }
+        if (r.taps == 2) {
+            mix_rows(under[0], under[1], mixed_.data(), count, r.weight[0]);
         } else {
-            for (int x = 0; x < viewport_.width; ++x) {
+            for (int x = 0; x < count; ++x) {
                 std::array<std::uint32_t, AxisMap::most_taps> column{};
                 for (int t = 0; t < r.taps; ++t) column[t] = under[t][x];
-                out[x] = mix_taps(column.data(), r.weight.data(), r.taps);
+                mixed_[x] = mix_taps(column.data(), r.weight.data(), r.taps);
             }
         }
+        spread(mixed_.data(), out);
+        above = nullptr;
     }
 }
 

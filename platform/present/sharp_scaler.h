@@ -73,22 +73,29 @@ class SharpScaler {
     void fill_border(std::uint32_t border, std::uint32_t* pixels, std::ptrdiff_t pitch) const;
 
   private:
-    const std::uint32_t* widened(const Page& page, int page_row);
+    const std::uint32_t* page_row_entries(const Page& page, int page_row);
+    void spread(const std::uint32_t* entries, std::uint32_t* out) const;
 
     int width_ = 0, height_ = 0;
     Viewport viewport_;
     AxisMap columns_, rows_;
-    // A page row is widened to the output's width once: its pixels through the colours, then
-    // each output column that mixes several of them mixed across, then each output column
-    // taking its own, `column_entry_` indexing the page pixels and after them the mixes. An
-    // output row is then a copy of one widened row or a mix of several, a channel at a time.
+    // An output row is made from one row of entries: the page pixels of its page rows through
+    // the colours, then each output column that mixes several page pixels mixed across, each
+    // mixed down the page rows the output row shows. `column_entry_` says which entry each
+    // output column shows, and `spans_` the same as runs of neighbouring columns showing one.
     std::vector<AxisMap::Pixel> mixed_columns_;
     std::vector<int> column_entry_;
-    std::vector<std::uint32_t> entries_;
+    struct Span {
+        int entry = 0, count = 0;
+    };
+    std::vector<Span> spans_;
+    bool doubled_ = false;
     PaletteConversion palette_;
-    // The widened page rows of one output row, and which page row each slot holds.
-    std::array<std::vector<std::uint32_t>, AxisMap::most_taps> widened_;
-    std::array<int, AxisMap::most_taps> widened_row_{};
+    // The entries of the page rows under one output row, which page row each slot holds, and
+    // the mix of them down.
+    std::array<std::vector<std::uint32_t>, AxisMap::most_taps> entries_;
+    std::array<int, AxisMap::most_taps> entries_row_{};
+    std::vector<std::uint32_t> mixed_;
 };
 
 }  // namespace korvane
