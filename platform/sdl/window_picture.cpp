@@ -11,7 +11,7 @@ constexpr std::uint32_t opaque_black = 0xFF000000;
 }  // namespace
 
 bool WindowPicture::has_news() const {
-    return lay_out_ || show_again_ || machine().display.changes != looked_at_;
+    return lay_out_ || show_again_ || machine().display.shown_changes != looked_at_;
 }
 
 // True when the picture is laid out afresh (and so must be drawn whole).
@@ -46,7 +46,7 @@ bool WindowPicture::fit(int width, int height, const SDL_Surface* surface) {
 // The output rows showing page rows that changed since the last present.
 std::vector<RowSpan> WindowPicture::changed_rows(bool whole) {
     std::vector<RowSpan> rows;
-    const std::uint64_t changes = machine().display.changes;
+    const std::uint64_t changes = machine().display.shown_changes;
     if (!whole && changes == looked_at_) return rows;
     looked_at_ = changes;
     // The visual page itself, not a copy of it: nothing draws on it during the present.
