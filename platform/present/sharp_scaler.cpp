@@ -111,55 +111,80 @@ void SharpScaler::fit(int width, int height, bool square_pixels, ScalingMode mod
         if (!same) mixed_columns_.push_back(c);
         column_entry_[x] = page_width + static_cast<int>(mixed_columns_.size()) - 1;
     }
-    spans_.clear();
-    for (int x = 0; x < viewport_.width; ++x) {
-        if (!spans_.empty() && spans_.back().entry == column_entry_[x]) {
-            ++spans_.back().count;
-        } else {
-            spans_.push_back({column_entry_[x], 1});
-        }
-    }
     doubled_ = viewport_.width == 2 * page_width && columns_.plain();
     const std::size_t entries = page_width + mixed_columns_.size();
     for (auto& row : entries_) row.assign(entries, 0);
     mixed_.assign(entries, 0);
 }
 
+// The entries the columns being scaled show: their page pixels, then their mixed columns.
+void SharpScaler::choose_entries(int left, int right) {
+    const AxisMap::Pixel& last = columns_[right - 1];
+    needed_[0] = {columns_[left].first, last.first + last.taps};
+    needed_[1] = {page_width, page_width};
+    for (int x = left; x < right; ++x) {
+        if (column_entry_[x] < page_width) continue;
+        if (needed_[1].first == needed_[1].end) needed_[1].first = column_entry_[x];
+        needed_[1].end = column_entry_[x] + 1;
+    }
+}
+
+// A page row's entries, only those needed; each mixed column covers page pixels among those.
 const std::uint32_t* SharpScaler::page_row_entries(const Page& page, int page_row) {
     const int slot = page_row % AxisMap::most_taps;
     std::vector<std::uint32_t>& out = entries_[slot];
     if (entries_row_[slot] == page_row) return out.data();
     entries_row_[slot] = page_row;
-    palette_.convert(&page[static_cast<std::size_t>(page_row) * page_width], out.data(),
-                     page_width);
-    std::uint32_t* mixed = out.data() + page_width;
-    for (const AxisMap::Pixel& c : mixed_columns_) {
-        *mixed++ = mix_taps(&out[c.first], c.weight.data(), c.taps);
+    const auto [first, end] = needed_[0];
+    palette_.convert(&page[static_cast<std::size_t>(page_row) * page_width + first],
+                     out.data() + first, static_cast<std::size_t>(end - first));
+    for (int e = needed_[1].first; e < needed_[1].end; ++e) {
+        const AxisMap::Pixel& c = mixed_columns_[e - page_width];
+        out[e] = mix_taps(&out[c.first], c.weight.data(), c.taps);
     }
     return out.data();
 }
 
-// Each output column takes its entry: out[x] = entries[column_entry_[x]], a run at a time.
-void SharpScaler::spread(const std::uint32_t* entries, std::uint32_t* out) const {
-    if (doubled_) {
-        for (int i = 0; i < page_width; ++i) out[2 * i] = out[2 * i + 1] = entries[i];
+// Output columns left..right-1 take their entries: out[x - left] = entries[column_entry_[x]].
+// Twice across, each page pixel's two columns are written together, which the compiler makes
+// into vector stores.
+void SharpScaler::spread(const std::uint32_t* entries, std::uint32_t* out, int left,
+                         int right) const {
+    if (!doubled_) {
+        for (int x = left; x < right; ++x) out[x - left] = entries[column_entry_[x]];
         return;
     }
-    for (const Span& s : spans_) {
-        const std::uint32_t pixel = entries[s.entry];
-        for (int i = 0; i < s.count; ++i) out[i] = pixel;
-        out += s.count;
+    out -= left;
+    int x = left;
+    if (x % 2 == 1) {
+        out[x] = entries[x / 2];
+        ++x;
     }
+    for (; x + 2 <= right; x += 2) out[x] = out[x + 1] = entries[x / 2];
+    if (x < right) out[x] = entries[x / 2];
 }
 
 void SharpScaler::scale_rows(const Page& page, const std::array<std::uint32_t, 16>& colours,
                              int from, int to, std::uint32_t* pixels, std::ptrdiff_t pitch) {
+    scale_area(page, colours, from, to, 0, viewport_.width, pixels, pitch);
+}
+
+void SharpScaler::scale_area(const Page& page, const std::array<std::uint32_t, 16>& colours,
+                             int from, int to, int left, int right, std::uint32_t* pixels,
+                             std::ptrdiff_t pitch) {
     from = std::max(from, 0);
+    left = std::max(left, 0);
     std::uint32_t* first =
         reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels) +
                                          (viewport_.y + from) * pitch) +
-        viewport_.x;
-    scale_rows_into(page, colours, from, to, first, pitch);
+        viewport_.x + left;
+    scale_area_into(page, colours, from, to, left, right, first, pitch);
+}
+
+void SharpScaler::scale_rows_into(const Page& page, const std::array<std::uint32_t, 16>& colours,
+                                  int from, int to, std::uint32_t* first_row,
+                                  std::ptrdiff_t pitch) {
+    scale_area_into(page, colours, from, to, 0, viewport_.width, first_row, pitch);
 }
 
 // Mixing down before spreading across gives the same pixels as spreading each page row and
@@ -167,44 +192,50 @@ void SharpScaler::scale_rows(const Page& page, const std::array<std::uint32_t, 1
 // way; it mixes a row of entries (the page's width and the mixed columns) rather than the
 // output's width. An output row showing the same single page row as the row above it is a
 // copy of that row, which this call wrote.
-void SharpScaler::scale_rows_into(const Page& page, const std::array<std::uint32_t, 16>& colours,
-                                  int from, int to, std::uint32_t* first_row,
+void SharpScaler::scale_area_into(const Page& page, const std::array<std::uint32_t, 16>& colours,
+                                  int from, int to, int left, int right, std::uint32_t* first,
                                   std::ptrdiff_t pitch) {
     from = std::max(from, 0);
     to = std::min(to, rows_.size());
+    left = std::max(left, 0);
+    right = std::min(right, viewport_.width);
+    if (left >= right) return;
     // The page or the colours may have changed since the last call: nothing converted then is
     // kept.
     entries_row_.fill(-1);
     palette_ = PaletteConversion(colours);
-    const int count = static_cast<int>(mixed_.size());
+    choose_entries(left, right);
+    const std::size_t width = static_cast<std::size_t>(right - left);
     const std::uint32_t* above = nullptr;  // the row above, where it shows one page row alone
     int above_row = -1;
     for (int y = from; y < to; ++y) {
         const AxisMap::Pixel& r = rows_[y];
-        auto* out = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(first_row) +
+        auto* out = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(first) +
                                                      (y - from) * pitch);
         if (r.taps == 1 && above != nullptr && above_row == r.first) {
-            std::memcpy(out, above, sizeof(std::uint32_t) * viewport_.width);
+            std::memcpy(out, above, sizeof(std::uint32_t) * width);
             continue;
         }
         std::array<const std::uint32_t*, AxisMap::most_taps> under{};
         for (int t = 0; t < r.taps; ++t) under[t] = page_row_entries(page, r.first + t);
         if (r.taps == 1) {
-            spread(under[0], out);
+            spread(under[0], out, left, right);
             above = out;
             above_row = r.first;
             continue;
         }
-        if (r.taps == 2) {
-            mix_rows(under[0], under[1], mixed_.data(), count, r.weight[0]);
-        } else {
-            for (int x = 0; x < count; ++x) {
+        for (const auto& [e, end] : needed_) {
+            if (r.taps == 2) {
+                mix_rows(under[0] + e, under[1] + e, mixed_.data() + e, end - e, r.weight[0]);
+                continue;
+            }
+            for (int x = e; x < end; ++x) {
                 std::array<std::uint32_t, AxisMap::most_taps> column{};
                 for (int t = 0; t < r.taps; ++t) column[t] = under[t][x];
                 mixed_[x] = mix_taps(column.data(), r.weight.data(), r.taps);
             }
         }
-        spread(mixed_.data(), out);
+        spread(mixed_.data(), out, left, right);
         above = nullptr;
     }
 }

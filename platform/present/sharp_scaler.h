@@ -58,6 +58,9 @@ class SharpScaler {
     // The output rows (within the viewport, from its top) that show page rows first..last.
     int first_row_showing(int page_row) const { return rows_.first_showing(page_row); }
     int end_row_showing(int page_row) const { return rows_.end_showing(page_row); }
+    // The same for the columns.
+    int first_column_showing(int page_column) const { return columns_.first_showing(page_column); }
+    int end_column_showing(int page_column) const { return columns_.end_showing(page_column); }
 
     // Writes output rows `from` to `to` (viewport rows, `to` excluded) of the page through the
     // sixteen colours, which are in any 8-bit-a-channel format; `pixels` is output row 0.
@@ -66,6 +69,12 @@ class SharpScaler {
     // The same into a buffer of just those rows: `first_row` is viewport row `from`, column 0.
     void scale_rows_into(const Page& page, const std::array<std::uint32_t, 16>& colours, int from,
                          int to, std::uint32_t* first_row, std::ptrdiff_t pitch);
+    // Both of them for only viewport columns `left` to `right` (excluded) of those rows; into a
+    // buffer, `first` is the pixel of row `from` and column `left`.
+    void scale_area(const Page& page, const std::array<std::uint32_t, 16>& colours, int from,
+                    int to, int left, int right, std::uint32_t* pixels, std::ptrdiff_t pitch);
+    void scale_area_into(const Page& page, const std::array<std::uint32_t, 16>& colours, int from,
+                         int to, int left, int right, std::uint32_t* first, std::ptrdiff_t pitch);
     // The plain per-pixel form of scale_rows, which its way of working gives exactly.
     void scale_rows_reference(const Page& page, const std::array<std::uint32_t, 16>& colours,
                               int from, int to, std::uint32_t* pixels, std::ptrdiff_t pitch) const;
@@ -73,8 +82,9 @@ class SharpScaler {
     void fill_border(std::uint32_t border, std::uint32_t* pixels, std::ptrdiff_t pitch) const;
 
   private:
+    void choose_entries(int left, int right);
     const std::uint32_t* page_row_entries(const Page& page, int page_row);
-    void spread(const std::uint32_t* entries, std::uint32_t* out) const;
+    void spread(const std::uint32_t* entries, std::uint32_t* out, int left, int right) const;
 
     int width_ = 0, height_ = 0;
     Viewport viewport_;
@@ -82,14 +92,15 @@ class SharpScaler {
     // An output row is made from one row of entries: the page pixels of its page rows through
     // the colours, then each output column that mixes several page pixels mixed across, each
     // mixed down the page rows the output row shows. `column_entry_` says which entry each
-    // output column shows, and `spans_` the same as runs of neighbouring columns showing one.
+    // output column shows; `doubled_`, that each page pixel is two plain output columns.
     std::vector<AxisMap::Pixel> mixed_columns_;
     std::vector<int> column_entry_;
-    struct Span {
-        int entry = 0, count = 0;
-    };
-    std::vector<Span> spans_;
     bool doubled_ = false;
+    // The entries the columns being scaled need, first..end-1: page pixels, then mixed columns.
+    struct EntryRange {
+        int first = 0, end = 0;
+    };
+    std::array<EntryRange, 2> needed_{};
     PaletteConversion palette_;
     // The entries of the page rows under one output row, which page row each slot holds, and
     // the mix of them down.

@@ -1,5 +1,6 @@
-// Presenting the shown page: only its changed rows are scaled and handed to the window, so
-// drawing on the hidden page, or a frame that looks like the one before, presents nothing.
+// Presenting the shown page: only its changed rows, and of them the columns between the first
+// and the last change, are scaled and handed to the window, so drawing on the hidden page, or a
+// frame that looks like the one before, presents nothing.
 #include "platform/sdl/window_picture.h"
 
 namespace korvane {
@@ -53,7 +54,9 @@ std::vector<RowSpan> WindowPicture::changed_rows(bool whole) {
     shown_ = &shown_page(text_screen_);
     for (const RowSpan& page_rows : tracker_.take_changes(*shown_)) {
         rows.push_back({scaler_.first_row_showing(page_rows.first),
-                        scaler_.end_row_showing(page_rows.end - 1)});
+                        scaler_.end_row_showing(page_rows.end - 1),
+                        scaler_.first_column_showing(page_rows.left),
+                        scaler_.end_column_showing(page_rows.right - 1)});
     }
     return joined(std::move(rows));
 }
@@ -81,13 +84,14 @@ bool WindowPicture::present_by_strips(SDL_Window* window) {
     if (rows.empty() && !whole) return false;
     if (whole) {
         strips_.fill_letterbox(width_, height_);
-        rows = {{0, scaler_.viewport().height}};
+        rows = {{0, scaler_.viewport().height, 0, scaler_.viewport().width}};
     }
     int count = 0;
     for (const RowSpan& r : rows) {
-        strips_.put_rows(r.first, r.end,
+        strips_.put_area(r.first, r.end, r.left, r.right,
                          [&](int from, int to, std::uint32_t* first, std::ptrdiff_t pitch) {
-                             scaler_.scale_rows_into(*shown_, colours_, from, to, first, pitch);
+                             scaler_.scale_area_into(*shown_, colours_, from, to, r.left, r.right,
+                                                     first, pitch);
                          });
         count += r.end - r.first;
     }
@@ -110,7 +114,7 @@ bool WindowPicture::present_on_surface(SDL_Window* window) {
         std::vector<SDL_Rect> rects;
         int count = 0;
         for (const RowSpan& r : rows) {
-            rects.push_back({v.x, v.y + r.first, v.width, r.end - r.first});
+            rects.push_back({v.x + r.left, v.y + r.first, r.right - r.left, r.end - r.first});
             count += r.end - r.first;
         }
         SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
@@ -126,7 +130,7 @@ void WindowPicture::draw(SDL_Surface& surface, const std::vector<RowSpan>& rows,
     const std::ptrdiff_t pitch = direct_ ? surface.pitch : static_cast<std::ptrdiff_t>(width_) * 4;
     if (border) scaler_.fill_border(black_, pixels, pitch);
     for (const RowSpan& r : rows) {
-        scaler_.scale_rows(*shown_, colours_, r.first, r.end, pixels, pitch);
+        scaler_.scale_area(*shown_, colours_, r.first, r.end, r.left, r.right, pixels, pitch);
     }
     if (!direct_) {
         SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, staging_.data(), width_ * 4,
