@@ -4,7 +4,6 @@
 #include "platform/present/sharp_scaler.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/present/row_mixing.h"
 
@@ -111,7 +110,6 @@ void SharpScaler::fit(int width, int height, bool square_pixels, ScalingMode mod
         if (!same) mixed_columns_.push_back(c);
         column_entry_[x] = page_width + static_cast<int>(mixed_columns_.size()) - 1;
     }
-    doubled_ = viewport_.width == 2 * page_width && columns_.plain();
     const std::size_t entries = page_width + mixed_columns_.size();
     for (auto& row : entries_) row.assign(entries, 0);
     mixed_.assign(entries, 0);
@@ -145,23 +143,10 @@ const std::uint32_t* SharpScaler::page_row_entries(const Page& page, int page_ro
     return out.data();
 }
 
-// Output columns left..right-1 take their entries: out[x - left] = entries[column_entry_[x]].
-// Twice across, each page pixel's two columns are written together, which the compiler makes
-// into vector stores.
+// Output columns left..right-1 take their entries.
 void SharpScaler::spread(const std::uint32_t* entries, std::uint32_t* out, int left,
                          int right) const {
-    if (!doubled_) {
-        for (int x = left; x < right; ++x) out[x - left] = entries[column_entry_[x]];
-        return;
-    }
-    out -= left;
-    int x = left;
-    if (x % 2 == 1) {
-        out[x] = entries[x / 2];
-        ++x;
-    }
-    for (; x + 2 <= right; x += 2) out[x] = out[x + 1] = entries[x / 2];
-    if (x < right) out[x] = entries[x / 2];
+    for (int x = left; x < right; ++x) out[x - left] = entries[column_entry_[x]];
 }
 
 void SharpScaler::scale_rows(const Page& page, const std::array<std::uint32_t, 16>& colours,
@@ -190,8 +175,7 @@ void SharpScaler::scale_rows_into(const Page& page, const std::array<std::uint32
 // Mixing down before spreading across gives the same pixels as spreading each page row and
 // mixing the spread rows, as each output column's pixel is a mix of the same entries either
 // way; it mixes a row of entries (the page's width and the mixed columns) rather than the
-// output's width. An output row showing the same single page row as the row above it is a
-// copy of that row, which this call wrote.
+// output's width.
 void SharpScaler::scale_area_into(const Page& page, const std::array<std::uint32_t, 16>& colours,
                                   int from, int to, int left, int right, std::uint32_t* first,
                                   std::ptrdiff_t pitch) {
@@ -205,23 +189,14 @@ void SharpScaler::scale_area_into(const Page& page, const std::array<std::uint32
     entries_row_.fill(-1);
     palette_ = PaletteConversion(colours);
     choose_entries(left, right);
-    const std::size_t width = static_cast<std::size_t>(right - left);
-    const std::uint32_t* above = nullptr;  // the row above, where it shows one page row alone
-    int above_row = -1;
     for (int y = from; y < to; ++y) {
         const AxisMap::Pixel& r = rows_[y];
         auto* out = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(first) +
                                                      (y - from) * pitch);
-        if (r.taps == 1 && above != nullptr && above_row == r.first) {
-            std::memcpy(out, above, sizeof(std::uint32_t) * width);
-            continue;
-        }
         std::array<const std::uint32_t*, AxisMap::most_taps> under{};
         for (int t = 0; t < r.taps; ++t) under[t] = page_row_entries(page, r.first + t);
         if (r.taps == 1) {
             spread(under[0], out, left, right);
-            above = out;
-            above_row = r.first;
             continue;
         }
         for (const auto& [e, end] : needed_) {
@@ -236,7 +211,6 @@ void SharpScaler::scale_area_into(const Page& page, const std::array<std::uint32
             }
         }
         spread(mixed_.data(), out, left, right);
-        above = nullptr;
     }
 }
 

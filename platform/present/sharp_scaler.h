@@ -92,10 +92,9 @@ class SharpScaler {
     // An output row is made from one row of entries: the page pixels of its page rows through
     // the colours, then each output column that mixes several page pixels mixed across, each
     // mixed down the page rows the output row shows. `column_entry_` says which entry each
-    // output column shows; `doubled_`, that each page pixel is two plain output columns.
+    // output column shows.
     std::vector<AxisMap::Pixel> mixed_columns_;
     std::vector<int> column_entry_;
-    bool doubled_ = false;
     // The entries the columns being scaled need, first..end-1: page pixels, then mixed columns.
     struct EntryRange {
         int first = 0, end = 0;
