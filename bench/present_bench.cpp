@@ -130,8 +130,8 @@ void sharp_strips(benchmark::State& state, OutputSize size) {
     const Page& page = sample_page();
     for (auto _ : state) {
         for (int y = 0; y < height; y += strip_rows) {
-            scaler.scale_rows_into(page, colours, y, std::min(height, y + strip_rows), strip.data(),
-                                   width * 4);
+            scaler.scale_area_into(page, colours, y, std::min(height, y + strip_rows), 0, width,
+                                   strip.data(), width * 4);
             benchmark::DoNotOptimize(strip.data());
             benchmark::ClobberMemory();
         }

@@ -166,12 +166,6 @@ void SharpScaler::scale_area(const Page& page, const std::array<std::uint32_t, 1
     scale_area_into(page, colours, from, to, left, right, first, pitch);
 }
 
-void SharpScaler::scale_rows_into(const Page& page, const std::array<std::uint32_t, 16>& colours,
-                                  int from, int to, std::uint32_t* first_row,
-                                  std::ptrdiff_t pitch) {
-    scale_area_into(page, colours, from, to, 0, viewport_.width, first_row, pitch);
-}
-
 // Mixing down before spreading across gives the same pixels as spreading each page row and
 // mixing the spread rows, as each output column's pixel is a mix of the same entries either
 // way; it mixes a row of entries (the page's width and the mixed columns) rather than the

@@ -66,13 +66,10 @@ class SharpScaler {
     // sixteen colours, which are in any 8-bit-a-channel format; `pixels` is output row 0.
     void scale_rows(const Page& page, const std::array<std::uint32_t, 16>& colours, int from,
                     int to, std::uint32_t* pixels, std::ptrdiff_t pitch);
-    // The same into a buffer of just those rows: `first_row` is viewport row `from`, column 0.
-    void scale_rows_into(const Page& page, const std::array<std::uint32_t, 16>& colours, int from,
-                         int to, std::uint32_t* first_row, std::ptrdiff_t pitch);
-    // Both of them for only viewport columns `left` to `right` (excluded) of those rows; into a
-    // buffer, `first` is the pixel of row `from` and column `left`.
+    // The same for only viewport columns `left` to `right` (excluded) of those rows.
     void scale_area(const Page& page, const std::array<std::uint32_t, 16>& colours, int from,
                     int to, int left, int right, std::uint32_t* pixels, std::ptrdiff_t pitch);
+    // The same into a buffer of just that area: `first` is the pixel of row `from`, column `left`.
     void scale_area_into(const Page& page, const std::array<std::uint32_t, 16>& colours, int from,
                          int to, int left, int right, std::uint32_t* first, std::ptrdiff_t pitch);
     // The plain per-pixel form of scale_rows, which its way of working gives exactly.
