@@ -130,8 +130,8 @@ void sharp_strips(benchmark::State& state, OutputSize size) {
     const Page& page = sample_page();
     for (auto _ : state) {
         for (int y = 0; y < height; y += strip_rows) {
-            scaler.scale_rows_into(page, colours, y, std::min(height, y + strip_rows), strip.data(),
-                                   width * 4);
+            scaler.scale_area_into(page, colours, y, std::min(height, y + strip_rows), 0, width,
+                                   strip.data(), width * 4);
             benchmark::DoNotOptimize(strip.data());
             benchmark::ClobberMemory();
         }
@@ -139,8 +139,9 @@ void sharp_strips(benchmark::State& state, OutputSize size) {
 }
 
 // A present as a mission makes them: the Open Sea's frames one after another, and for each the
-// output rows showing the page rows that changed since the frame before, scaled a strip at a time
-// as the window does; the frames themselves are not timed.
+// output rows showing the page rows that changed since the frame before, of them the columns
+// between the changes, scaled a strip at a time as the window does; the frames themselves are not
+// timed.
 void sharp_mission_present(benchmark::State& state, OutputSize size) {
     constexpr int strip_rows = 64;
     set_up_machine();
@@ -165,9 +166,11 @@ void sharp_mission_present(benchmark::State& state, OutputSize size) {
         state.ResumeTiming();
         for (const RowSpan& page_rows : changed) {
             const int end = scaler.end_row_showing(page_rows.end - 1);
+            const int left = scaler.first_column_showing(page_rows.left);
+            const int right = scaler.end_column_showing(page_rows.right - 1);
             for (int y = scaler.first_row_showing(page_rows.first); y < end; y += strip_rows) {
                 const int to = std::min(end, y + strip_rows);
-                scaler.scale_rows_into(shown, colours, y, to, strip.data(),
+                scaler.scale_area_into(shown, colours, y, to, left, right, strip.data(),
                                        scaler.viewport().width * 4);
                 rows += to - y;
                 benchmark::DoNotOptimize(strip.data());

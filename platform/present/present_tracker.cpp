@@ -13,16 +13,28 @@
 
 namespace korvane {
 
+// A frame of a mission changes a few narrow places (the units, the instruments), so a changed
+// row's differences are looked for from both ends.
 std::vector<RowSpan> PresentTracker::take_changes(const Page& shown) {
     std::vector<RowSpan> spans;
     for (int y = 0; y < page_height; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * page_width;
-        if (known_ && std::memcmp(&shown[at], &presented_[at], page_width) == 0) continue;
-        std::memcpy(&presented_[at], &shown[at], page_width);
+        const std::uint8_t* now = &shown[at];
+        std::uint8_t* before = &presented_[at];
+        if (known_ && std::memcmp(now, before, page_width) == 0) continue;
+        int left = 0, right = page_width;
+        if (known_) {
+            while (now[left] == before[left]) ++left;
+            while (now[right - 1] == before[right - 1]) --right;
+        }
+        std::memcpy(before, now, page_width);
         if (!spans.empty() && spans.back().end == y) {
-            spans.back().end = y + 1;
+            RowSpan& s = spans.back();
+            s.end = y + 1;
+            s.left = std::min(s.left, left);
+            s.right = std::max(s.right, right);
         } else {
-            spans.push_back({y, y + 1});
+            spans.push_back({y, y + 1, left, right});
         }
     }
     known_ = true;
@@ -59,7 +71,10 @@ std::vector<RowSpan> joined(std::vector<RowSpan> spans) {
     for (const RowSpan& s : spans) {
         if (s.end <= s.first) continue;
         if (!out.empty() && s.first <= out.back().end) {
-            out.back().end = std::max(out.back().end, s.end);
+            RowSpan& last = out.back();
+            last.end = std::max(last.end, s.end);
+            last.left = std::min(last.left, s.left);
+            last.right = std::max(last.right, s.right);
         } else {
             out.push_back(s);
         }

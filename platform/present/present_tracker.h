@@ -10,15 +10,17 @@
 namespace korvane {
 
 struct RowSpan {
-    int first = 0, end = 0;  // rows first..end-1
+    int first = 0, end = 0;            // rows first..end-1
+    int left = 0, right = page_width;  // of them columns left..right-1, all of a page's unless said
 };
 
 class PresentTracker {
   public:
     // The window's picture is gone (a new size, the first present): every row counts as changed.
     void forget() { known_ = false; }
-    // The spans of page rows in which `shown` differs from the picture presented last, which
-    // `shown` then becomes. Empty when nothing changed.
+    // The spans of page rows in which `shown` differs from the picture presented last, each
+    // with the columns that hold its differences, and `shown` becomes the picture presented
+    // last. Empty when nothing changed.
     std::vector<RowSpan> take_changes(const Page& shown);
 
   private:
@@ -42,7 +44,8 @@ class PresentLog {
     long rows_ = 0;
 };
 
-// Spans of output rows, sorted, the overlapping and touching ones joined.
+// Spans of output rows, sorted, the overlapping and touching ones joined, each joined span taking
+// the columns of all of them.
 std::vector<RowSpan> joined(std::vector<RowSpan> spans);
 
 }  // namespace korvane

@@ -4,7 +4,6 @@
 #include "platform/present/sharp_scaler.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/present/row_mixing.h"
 
@@ -111,60 +110,101 @@ void SharpScaler::fit(int width, int height, bool square_pixels, ScalingMode mod
         if (!same) mixed_columns_.push_back(c);
         column_entry_[x] = page_width + static_cast<int>(mixed_columns_.size()) - 1;
     }
-    entries_.assign(page_width + mixed_columns_.size(), 0);
-    for (auto& row : widened_) row.assign(viewport_.width, 0);
+    const std::size_t entries = page_width + mixed_columns_.size();
+    for (auto& row : entries_) row.assign(entries, 0);
+    mixed_.assign(entries, 0);
 }
 
-const std::uint32_t* SharpScaler::widened(const Page& page, int page_row) {
-    const int slot = page_row % AxisMap::most_taps;
-    std::vector<std::uint32_t>& out = widened_[slot];
-    if (widened_row_[slot] == page_row) return out.data();
-    widened_row_[slot] = page_row;
-    palette_.convert(&page[static_cast<std::size_t>(page_row) * page_width], entries_.data(),
-                     page_width);
-    std::uint32_t* mixed = entries_.data() + page_width;
-    for (const AxisMap::Pixel& c : mixed_columns_) {
-        *mixed++ = mix_taps(&entries_[c.first], c.weight.data(), c.taps);
+// The entries the columns being scaled show: their page pixels, then their mixed columns.
+void SharpScaler::choose_entries(int left, int right) {
+    const AxisMap::Pixel& last = columns_[right - 1];
+    needed_[0] = {columns_[left].first, last.first + last.taps};
+    needed_[1] = {page_width, page_width};
+    for (int x = left; x < right; ++x) {
+        if (column_entry_[x] < page_width) continue;
+        if (needed_[1].first == needed_[1].end) needed_[1].first = column_entry_[x];
+        needed_[1].end = column_entry_[x] + 1;
     }
-    for (std::size_t x = 0; x < out.size(); ++x) out[x] = entries_[column_entry_[x]];
+}
+
+// A page row's entries, only those needed; each mixed column covers page pixels among those.
+const std::uint32_t* SharpScaler::page_row_entries(const Page& page, int page_row) {
+    const int slot = page_row % AxisMap::most_taps;
+    std::vector<std::uint32_t>& out = entries_[slot];
+    if (entries_row_[slot] == page_row) return out.data();
+    entries_row_[slot] = page_row;
+    const auto [first, end] = needed_[0];
+    palette_.convert(&page[static_cast<std::size_t>(page_row) * page_width + first],
+                     out.data() + first, static_cast<std::size_t>(end - first));
+    for (int e = needed_[1].first; e < needed_[1].end; ++e) {
+        const AxisMap::Pixel& c = mixed_columns_[e - page_width];
+        out[e] = mix_taps(&out[c.first], c.weight.data(), c.taps);
+    }
     return out.data();
+}
+
+// Output columns left..right-1 take their entries.
+void SharpScaler::spread(const std::uint32_t* entries, std::uint32_t* out, int left,
+                         int right) const {
+    for (int x = left; x < right; ++x) out[x - left] = entries[column_entry_[x]];
 }
 
 void SharpScaler::scale_rows(const Page& page, const std::array<std::uint32_t, 16>& colours,
                              int from, int to, std::uint32_t* pixels, std::ptrdiff_t pitch) {
+    scale_area(page, colours, from, to, 0, viewport_.width, pixels, pitch);
+}
+
+void SharpScaler::scale_area(const Page& page, const std::array<std::uint32_t, 16>& colours,
+                             int from, int to, int left, int right, std::uint32_t* pixels,
+                             std::ptrdiff_t pitch) {
     from = std::max(from, 0);
+    left = std::max(left, 0);
     std::uint32_t* first =
         reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels) +
                                          (viewport_.y + from) * pitch) +
-        viewport_.x;
-    scale_rows_into(page, colours, from, to, first, pitch);
+        viewport_.x + left;
+    scale_area_into(page, colours, from, to, left, right, first, pitch);
 }
 
-void SharpScaler::scale_rows_into(const Page& page, const std::array<std::uint32_t, 16>& colours,
-                                  int from, int to, std::uint32_t* first_row,
+// Mixing down before spreading across gives the same pixels as spreading each page row and
+// mixing the spread rows, as each output column's pixel is a mix of the same entries either
+// way; it mixes a row of entries (the page's width and the mixed columns) rather than the
+// output's width.
+void SharpScaler::scale_area_into(const Page& page, const std::array<std::uint32_t, 16>& colours,
+                                  int from, int to, int left, int right, std::uint32_t* first,
                                   std::ptrdiff_t pitch) {
     from = std::max(from, 0);
     to = std::min(to, rows_.size());
-    // The page or the colours may have changed since the last call: nothing widened then is kept.
-    widened_row_.fill(-1);
+    left = std::max(left, 0);
+    right = std::min(right, viewport_.width);
+    if (left >= right) return;
+    // The page or the colours may have changed since the last call: nothing converted then is
+    // kept.
+    entries_row_.fill(-1);
     palette_ = PaletteConversion(colours);
+    choose_entries(left, right);
     for (int y = from; y < to; ++y) {
         const AxisMap::Pixel& r = rows_[y];
-        auto* out = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(first_row) +
+        auto* out = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(first) +
                                                      (y - from) * pitch);
         std::array<const std::uint32_t*, AxisMap::most_taps> under{};
-        for (int t = 0; t < r.taps; ++t) under[t] = widened(page, r.first + t);
+        for (int t = 0; t < r.taps; ++t) under[t] = page_row_entries(page, r.first + t);
         if (r.taps == 1) {
-            std::memcpy(out, under[0], sizeof(std::uint32_t) * viewport_.width);
-        } else if (r.taps == 2) {
-            mix_rows(under[0], under[1], out, viewport_.width, r.weight[0]);
-        } else {
-            for (int x = 0; x < viewport_.width; ++x) {
+            spread(under[0], out, left, right);
+            continue;
+        }
+        for (const auto& [e, end] : needed_) {
+            if (r.taps == 2) {
+                mix_rows(under[0] + e, under[1] + e, mixed_.data() + e, end - e, r.weight[0]);
+                continue;
+            }
+            for (int x = e; x < end; ++x) {
                 std::array<std::uint32_t, AxisMap::most_taps> column{};
                 for (int t = 0; t < r.taps; ++t) column[t] = under[t][x];
-                out[x] = mix_taps(column.data(), r.weight.data(), r.taps);
+                mixed_[x] = mix_taps(column.data(), r.weight.data(), r.taps);
             }
         }
+        spread(mixed_.data(), out, left, right);
     }
 }
 

@@ -58,14 +58,20 @@ class SharpScaler {
     // The output rows (within the viewport, from its top) that show page rows first..last.
     int first_row_showing(int page_row) const { return rows_.first_showing(page_row); }
     int end_row_showing(int page_row) const { return rows_.end_showing(page_row); }
+    // The same for the columns.
+    int first_column_showing(int page_column) const { return columns_.first_showing(page_column); }
+    int end_column_showing(int page_column) const { return columns_.end_showing(page_column); }
 
     // Writes output rows `from` to `to` (viewport rows, `to` excluded) of the page through the
     // sixteen colours, which are in any 8-bit-a-channel format; `pixels` is output row 0.
     void scale_rows(const Page& page, const std::array<std::uint32_t, 16>& colours, int from,
                     int to, std::uint32_t* pixels, std::ptrdiff_t pitch);
-    // The same into a buffer of just those rows: `first_row` is viewport row `from`, column 0.
-    void scale_rows_into(const Page& page, const std::array<std::uint32_t, 16>& colours, int from,
-                         int to, std::uint32_t* first_row, std::ptrdiff_t pitch);
+    // The same for only viewport columns `left` to `right` (excluded) of those rows.
+    void scale_area(const Page& page, const std::array<std::uint32_t, 16>& colours, int from,
+                    int to, int left, int right, std::uint32_t* pixels, std::ptrdiff_t pitch);
+    // The same into a buffer of just that area: `first` is the pixel of row `from`, column `left`.
+    void scale_area_into(const Page& page, const std::array<std::uint32_t, 16>& colours, int from,
+                         int to, int left, int right, std::uint32_t* first, std::ptrdiff_t pitch);
     // The plain per-pixel form of scale_rows, which its way of working gives exactly.
     void scale_rows_reference(const Page& page, const std::array<std::uint32_t, 16>& colours,
                               int from, int to, std::uint32_t* pixels, std::ptrdiff_t pitch) const;
@@ -73,22 +79,30 @@ class SharpScaler {
     void fill_border(std::uint32_t border, std::uint32_t* pixels, std::ptrdiff_t pitch) const;
 
   private:
-    const std::uint32_t* widened(const Page& page, int page_row);
+    void choose_entries(int left, int right);
+    const std::uint32_t* page_row_entries(const Page& page, int page_row);
+    void spread(const std::uint32_t* entries, std::uint32_t* out, int left, int right) const;
 
     int width_ = 0, height_ = 0;
     Viewport viewport_;
     AxisMap columns_, rows_;
-    // A page row is widened to the output's width once: its pixels through the colours, then
-    // each output column that mixes several of them mixed across, then each output column
-    // taking its own, `column_entry_` indexing the page pixels and after them the mixes. An
-    // output row is then a copy of one widened row or a mix of several, a channel at a time.
+    // An output row is made from one row of entries: the page pixels of its page rows through
+    // the colours, then each output column that mixes several page pixels mixed across, each
+    // mixed down the page rows the output row shows. `column_entry_` says which entry each
+    // output column shows.
     std::vector<AxisMap::Pixel> mixed_columns_;
     std::vector<int> column_entry_;
-    std::vector<std::uint32_t> entries_;
+    // The entries the columns being scaled need, first..end-1: page pixels, then mixed columns.
+    struct EntryRange {
+        int first = 0, end = 0;
+    };
+    std::array<EntryRange, 2> needed_{};
     PaletteConversion palette_;
-    // The widened page rows of one output row, and which page row each slot holds.
-    std::array<std::vector<std::uint32_t>, AxisMap::most_taps> widened_;
-    std::array<int, AxisMap::most_taps> widened_row_{};
+    // The entries of the page rows under one output row, which page row each slot holds, and
+    // the mix of them down.
+    std::array<std::vector<std::uint32_t>, AxisMap::most_taps> entries_;
+    std::array<int, AxisMap::most_taps> entries_row_{};
+    std::vector<std::uint32_t> mixed_;
 };
 
 }  // namespace korvane

@@ -17,7 +17,7 @@ void X11Strips::fit(const Viewport& viewport) {
     viewport_ = viewport;
 }
 void X11Strips::fill_letterbox(int, int) {}
-void X11Strips::put_rows(int, int, const DrawRows&) {}
+void X11Strips::put_area(int, int, int, int, const DrawRows&) {}
 
 bool has_window_manager(SDL_Window*) {
     return true;

@@ -1,5 +1,6 @@
-// Presenting the shown page: only its changed rows are scaled and handed to the window, so
-// drawing on the hidden page, or a frame that looks like the one before, presents nothing.
+// Presenting the shown page: only its changed rows, and of them the columns between the first
+// and the last change, are scaled and handed to the window, so drawing on the hidden page, or a
+// frame that looks like the one before, presents nothing.
 #include "platform/sdl/window_picture.h"
 
 namespace korvane {
@@ -11,7 +12,7 @@ constexpr std::uint32_t opaque_black = 0xFF000000;
 }  // namespace
 
 bool WindowPicture::has_news() const {
-    return lay_out_ || show_again_ || machine().display.changes != looked_at_;
+    return lay_out_ || show_again_ || machine().display.shown_changes != looked_at_;
 }
 
 // True when the picture is laid out afresh (and so must be drawn whole).
@@ -46,13 +47,16 @@ bool WindowPicture::fit(int width, int height, const SDL_Surface* surface) {
 // The output rows showing page rows that changed since the last present.
 std::vector<RowSpan> WindowPicture::changed_rows(bool whole) {
     std::vector<RowSpan> rows;
-    const std::uint64_t changes = machine().display.changes;
+    const std::uint64_t changes = machine().display.shown_changes;
     if (!whole && changes == looked_at_) return rows;
     looked_at_ = changes;
-    render_shown(shown_);
-    for (const RowSpan& page_rows : tracker_.take_changes(shown_)) {
+    // The visual page itself, not a copy of it: nothing draws on it during the present.
+    shown_ = &shown_page(text_screen_);
+    for (const RowSpan& page_rows : tracker_.take_changes(*shown_)) {
         rows.push_back({scaler_.first_row_showing(page_rows.first),
-                        scaler_.end_row_showing(page_rows.end - 1)});
+                        scaler_.end_row_showing(page_rows.end - 1),
+                        scaler_.first_column_showing(page_rows.left),
+                        scaler_.end_column_showing(page_rows.right - 1)});
     }
     return joined(std::move(rows));
 }
@@ -80,13 +84,14 @@ bool WindowPicture::present_by_strips(SDL_Window* window) {
     if (rows.empty() && !whole) return false;
     if (whole) {
         strips_.fill_letterbox(width_, height_);
-        rows = {{0, scaler_.viewport().height}};
+        rows = {{0, scaler_.viewport().height, 0, scaler_.viewport().width}};
     }
     int count = 0;
     for (const RowSpan& r : rows) {
-        strips_.put_rows(r.first, r.end,
+        strips_.put_area(r.first, r.end, r.left, r.right,
                          [&](int from, int to, std::uint32_t* first, std::ptrdiff_t pitch) {
-                             scaler_.scale_rows_into(shown_, colours_, from, to, first, pitch);
+                             scaler_.scale_area_into(*shown_, colours_, from, to, r.left, r.right,
+                                                     first, pitch);
                          });
         count += r.end - r.first;
     }
@@ -109,7 +114,7 @@ bool WindowPicture::present_on_surface(SDL_Window* window) {
         std::vector<SDL_Rect> rects;
         int count = 0;
         for (const RowSpan& r : rows) {
-            rects.push_back({v.x, v.y + r.first, v.width, r.end - r.first});
+            rects.push_back({v.x + r.left, v.y + r.first, r.right - r.left, r.end - r.first});
             count += r.end - r.first;
         }
         SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
@@ -124,7 +129,9 @@ void WindowPicture::draw(SDL_Surface& surface, const std::vector<RowSpan>& rows,
     std::uint32_t* pixels = direct_ ? static_cast<std::uint32_t*>(surface.pixels) : staging_.data();
     const std::ptrdiff_t pitch = direct_ ? surface.pitch : static_cast<std::ptrdiff_t>(width_) * 4;
     if (border) scaler_.fill_border(black_, pixels, pitch);
-    for (const RowSpan& r : rows) scaler_.scale_rows(shown_, colours_, r.first, r.end, pixels, pitch);
+    for (const RowSpan& r : rows) {
+        scaler_.scale_area(*shown_, colours_, r.first, r.end, r.left, r.right, pixels, pitch);
+    }
     if (!direct_) {
         SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, staging_.data(), width_ * 4,
                           surface.format->format, surface.pixels, surface.pitch);

@@ -29,8 +29,8 @@ class WindowPicture {
     void lay_out_again() { lay_out_ = true; }
     // The window lost what it showed (exposed): show it all again.
     void show_again() { show_again_ = true; }
-    // Something may need presenting: the display changed since it was last looked at, or the
-    // window needs it.
+    // Something may need presenting: what the display shows changed since it was last looked
+    // at, or the window needs it.
     bool has_news() const;
     // Presents what changed; false when nothing did.
     bool present(SDL_Window* window);
@@ -58,8 +58,10 @@ class WindowPicture {
     SharpScaler scaler_;
     PresentTracker tracker_;
     PresentLog log_;
-    Page shown_{};
-    std::uint64_t looked_at_ = ~std::uint64_t{0};  // the display's change count last looked at
+    Page text_screen_{};  // the text mode's cells drawn
+    // What the display shows, looked at by each present before it scales anything.
+    const Page* shown_ = &text_screen_;
+    std::uint64_t looked_at_ = ~std::uint64_t{0};  // the shown_changes last looked at
 };
 
 }  // namespace korvane

@@ -181,16 +181,16 @@ void X11Strips::fill_letterbox(int width, int height) {
     }
 }
 
-void X11Strips::put_rows(int from, int to, const DrawRows& draw) {
-    if (image_ == nullptr) return;
+void X11Strips::put_area(int from, int to, int left, int right, const DrawRows& draw) {
+    if (image_ == nullptr || left >= right) return;
     Display* display = display_of(display_);
     XImage* image = static_cast<XImage*>(image_);
     GC gc = static_cast<GC>(gc_);
     for (int y = from; y < to; y += strip_rows_) {
         const int rows = std::min(strip_rows_, to - y);
         draw(y, y + rows, reinterpret_cast<std::uint32_t*>(image->data), image->bytes_per_line);
-        const int x = viewport_.x, top = viewport_.y + y;
-        const auto width = static_cast<unsigned>(viewport_.width);
+        const int x = viewport_.x + left, top = viewport_.y + y;
+        const auto width = static_cast<unsigned>(right - left);
         if (segment_ != nullptr) {
             XShmPutImage(display, window_, gc, image, 0, 0, x, top, width,
                          static_cast<unsigned>(rows), False);

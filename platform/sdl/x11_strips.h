@@ -34,8 +34,9 @@ class X11Strips {
     void fill_letterbox(int width, int height);
     using DrawRows =
         std::function<void(int from, int to, std::uint32_t* first_row, std::ptrdiff_t pitch)>;
-    // Viewport rows from..to-1, drawn by `draw` into the strip, strip by strip.
-    void put_rows(int from, int to, const DrawRows& draw);
+    // Viewport rows from..to-1, columns left..right-1, drawn by `draw` into the strip (from its
+    // first column), strip by strip.
+    void put_area(int from, int to, int left, int right, const DrawRows& draw);
 
   private:
     void make_strip();

@@ -35,7 +35,7 @@ bool is_page_number(int page) {
 void show_page(DisplayState& d, int page) {
     if (d.visual_page == page) return;
     d.visual_page = page;
-    ++d.changes;
+    count_change(d, true);
 }
 
 void blank_text_cells(DisplayState& d) {
@@ -63,7 +63,7 @@ void apply_screen(int mode, std::optional<int> active, std::optional<int> visual
             d.active_page = 0;
             d.visual_page = 0;
         }
-        ++d.changes;
+        count_change(d, true);
     }
     if (active && is_page_number(*active)) {
         d.active_page = *active;
@@ -171,7 +171,7 @@ Primitive begin_primitive(int colour, float pen_x, float pen_y,
     d.last_y = pen_y;
     Primitive p{nullptr, static_cast<Pixel>(resolved)};
     if (d.mode != 9) return p;
-    ++d.changes;
+    count_change(d, d.active_page == d.visual_page);
     if (std::all_of(coordinates.begin(), coordinates.end(),
                     [](float v) { return std::isfinite(v); })) {
         p.page = &d.pages[d.active_page];
@@ -197,7 +197,7 @@ void clear_screen() {
         blank_text_cells(d);
     }
     home_cursor(d);
-    ++d.changes;
+    count_change(d, draws_on_shown(d));
 }
 
 void set_color(int foreground) {
@@ -285,7 +285,7 @@ void copy_page(int source, int destination) {
     DisplayState& d = display();
     if (!is_page_number(source) || !is_page_number(destination)) return;
     d.pages[destination].copy_from(d.pages[source]);
-    ++d.changes;
+    count_change(d, d.mode == 9 && destination == d.visual_page);
     Machine& m = machine();
     if (d.mode == 9 && destination == d.visual_page && m.backend) m.backend->frame_shown();
 }

@@ -60,11 +60,25 @@ struct DisplayState {
     float macro_scale = 4;  // S, in quarter pixels, persists between draw_macro calls
     // Counts changes to any page or cell, so a window can present lazily.
     std::uint64_t changes = 0;
+    // Of those, the changes to what the display shows (the visual page, or the cells in text
+    // mode): a frame drawn on the hidden page gives a window nothing to look at until it is shown.
+    std::uint64_t shown_changes = 0;
     // The services' own caches, each bounded in bytes where it is defined.
     PrivateCache<raster::FillScratch> fill_scratch;
     PrivateCache<raster::Outlines> outlines;
     PrivateCache<MacroTails> macro_tails;
 };
+
+// Counts a change to a page or the cells; `shown` when what the display shows changed with it.
+inline void count_change(DisplayState& d, bool shown) {
+    ++d.changes;
+    if (shown) ++d.shown_changes;
+}
+
+// True when text or a clear, which go to the active page in graphics, change what is shown.
+inline bool draws_on_shown(const DisplayState& d) {
+    return d.mode == 0 || d.active_page == d.visual_page;
+}
 
 struct KeyboardState {
     std::deque<std::string> queue;   // key texts, as poll_key returns them
@@ -173,5 +187,8 @@ void fill_rom_from_firmware(std::array<std::uint8_t, 0x10000>& rom,
 // What the display shows now (the visual page, or the text cells drawn with their glyphs) as
 // palette indices, 640x350.
 void render_shown(Page& out);
+// The same without a copy of the visual page: the visual page itself in graphics mode, else the
+// text cells drawn into `text_screen`, which is returned; good until the display next changes.
+const Page& shown_page(Page& text_screen);
 
 }  // namespace korvane

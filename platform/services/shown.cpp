@@ -25,13 +25,16 @@ raster::Box render_text_cells(const DisplayState& display, raster::View out) {
 
 }  // namespace
 
-void render_shown(Page& out) {
+const Page& shown_page(Page& text_screen) {
     const DisplayState& display = machine().display;
-    if (display.mode == 0) {
-        out.draw([&](raster::View view) { return render_text_cells(display, view); });
-    } else {
-        out = display.pages[display.visual_page];
-    }
+    if (display.mode != 0) return display.pages[display.visual_page];
+    text_screen.draw([&](raster::View view) { return render_text_cells(display, view); });
+    return text_screen;
+}
+
+void render_shown(Page& out) {
+    const Page& shown = shown_page(out);
+    if (&shown != &out) out = shown;
 }
 
 }  // namespace korvane

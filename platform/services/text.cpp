@@ -77,14 +77,14 @@ void print_text(std::string_view text) {
     const auto room = static_cast<std::size_t>(text_columns + 1 - display.cursor_column);
     if (display.cursor_column != 1 && text.size() > room) move_to_next_row(display);
     for (char c : text) write_character(display, static_cast<std::uint8_t>(c));
-    ++display.changes;
+    count_change(display, draws_on_shown(display));
 }
 
 void print_line(std::string_view text) {
     print_text(text);
     // From column 81 this is the one move the full row was waiting for, not a second one.
     move_to_next_row(machine().display);
-    ++machine().display.changes;
+    count_change(machine().display, draws_on_shown(machine().display));
 }
 
 }  // namespace korvane

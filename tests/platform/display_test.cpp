@@ -742,5 +742,39 @@ TEST_F(DisplayTest, ChangesAreCountedForAWindowToRedraw) {
     }
 }
 
+// A window looks at the shown picture again only when it may have changed: drawing on the hidden
+// page, clearing it or copying onto it counts as a change but not as one to what is shown.
+TEST_F(DisplayTest, ChangesToWhatIsShownAreCountedApart) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a line on the hidden page", [] { draw_line(0, 0, 5, 5); }, false},
+        {"a fill on the hidden page", [] { flood_fill(100, 100, 3); }, false},
+        {"a clear of the hidden page", [] { clear_screen(); }, false},
+        {"text on the hidden page", [] { print_text("A"); }, false},
+        {"a copy onto the hidden page", [] { copy_page(0, 1); }, false},
+        {"a copy onto the shown page", [] { copy_page(1, 0); }, true},
+        {"the hidden page shown", [] { set_screen(9, 1, 1); }, true},
+        {"a box on the shown page", [] { fill_box(0, 0, 5, 5); }, true},
+        {"text on the shown page", [] { print_line("A"); }, true},
+        {"a clear of the shown page", [] { clear_screen(); }, true},
+        {"text mode", [] { set_screen(0); }, true},
+        {"text cells", [] { print_text("A"); }, true},
+        {"a clear of the cells", [] { clear_screen(); }, true},
+    };
+    set_screen(9, 1, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = display().changes;
+        const auto shown_before = display().shown_changes;
+        c.change();
+        EXPECT_GT(display().changes, before);
+        EXPECT_EQ(display().shown_changes > shown_before, c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace korvane

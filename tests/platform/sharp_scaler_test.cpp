@@ -147,6 +147,75 @@ TEST(SharpScaler, GivesExactlyItsPlainPerPixelFormAtEverySize) {
     }
 }
 
+// A present scales only the columns between a frame's changes: the area gives the whole
+// picture's pixels there and writes nothing around it, wherever its edges fall (inside a page
+// pixel's run of columns, on a blended column, at the viewport's edges), also when the area is
+// scaled into a strip of its own a few rows at a time.
+TEST(SharpScaler, AnAreaGivesThePixelsOfTheWholePictureThereAndNothingElse) {
+    const auto page = busy_page();
+    struct Size {
+        int width, height;
+        bool square_pixels;
+    };
+    const Size sizes[] = {{1280, 960, false}, {1920, 1050, true}, {900, 400, false},
+                          {1000, 700, false}, {320, 175, false},  {3840, 2160, false}};
+    for (const Size& s : sizes) {
+        for (const ScalingMode mode : every_mode) {
+            SharpScaler scaler;
+            scaler.fit(s.width, s.height, s.square_pixels, mode);
+            const Viewport& v = scaler.viewport();
+            const std::size_t pixels = static_cast<std::size_t>(s.width) * s.height;
+            std::vector<std::uint32_t> whole(pixels, 0xABCDEF);
+            scaler.scale_rows_reference(*page, rgb_colours(), 0, v.height, whole.data(),
+                                        s.width * 4);
+            // The columns showing page pixels 100 and 101 (at least one column, as below one
+            // to one a page pixel may show in none).
+            const int shown_left = scaler.first_column_showing(100);
+            const int shown_right = std::max(shown_left + 1, scaler.end_column_showing(101));
+            const int areas[][4] = {{0, v.height, 0, v.width},
+                                    {v.height / 3 + 1, v.height / 2, 1, 2},
+                                    {7, 40, v.width / 3 + 1, v.width / 2 + 1},
+                                    {v.height - 5, v.height, v.width - 3, v.width},
+                                    {0, 3, shown_left, shown_right}};
+            for (const auto& [from, to, left, right] : areas) {
+                SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " mode " +
+                             std::to_string(static_cast<int>(mode)) + " rows " +
+                             std::to_string(from) + "-" + std::to_string(to) + " columns " +
+                             std::to_string(left) + "-" + std::to_string(right));
+                std::vector<std::uint32_t> out(pixels, 0xABCDEF);
+                scaler.scale_area(*page, rgb_colours(), from, to, left, right, out.data(),
+                                  s.width * 4);
+                const int strip_rows = 7, area_width = right - left;
+                std::vector<std::uint32_t> strip(static_cast<std::size_t>(strip_rows) * area_width);
+                std::size_t differ = 0, strip_differ = 0;
+                for (int y = from; y < to; y += strip_rows) {
+                    const int end = std::min(to, y + strip_rows);
+                    scaler.scale_area_into(*page, rgb_colours(), y, end, left, right, strip.data(),
+                                           area_width * 4);
+                    for (int row = y; row < end; ++row) {
+                        for (int x = left; x < right; ++x) {
+                            const std::size_t at =
+                                static_cast<std::size_t>(v.y + row) * s.width + v.x + x;
+                            strip_differ += strip[static_cast<std::size_t>(row - y) * area_width +
+                                                  (x - left)] != whole[at];
+                        }
+                    }
+                }
+                for (int y = 0; y < s.height; ++y) {
+                    for (int x = 0; x < s.width; ++x) {
+                        const bool inside =
+                            y >= v.y + from && y < v.y + to && x >= v.x + left && x < v.x + right;
+                        const std::size_t at = static_cast<std::size_t>(y) * s.width + x;
+                        differ += out[at] != (inside ? whole[at] : 0xABCDEFu);
+                    }
+                }
+                EXPECT_EQ(differ, 0u) << "in the picture";
+                EXPECT_EQ(strip_differ, 0u) << "in strips";
+            }
+        }
+    }
+}
+
 TEST(SharpScaler, AboveOneOnlyOneOutputPixelAtEachEdgeIsBlended) {
     // Across 1.46 and down 2.74: between two page pixels at most one output pixel mixes them, so
     // a page pixel shows whole in all its output pixels but the one at each edge.
@@ -229,8 +298,18 @@ TEST(PresentTracker, ReportsOnlyTheRowsThatDifferFromTheLastPresent) {
     ASSERT_EQ(spans.size(), 2u);
     EXPECT_EQ(spans[0].first, 10);
     EXPECT_EQ(spans[0].end, 12);
+    EXPECT_EQ(spans[0].left, 5) << "a span's columns hold the changes of all its rows";
+    EXPECT_EQ(spans[0].right, 640);
     EXPECT_EQ(spans[1].first, 349);
     EXPECT_EQ(spans[1].end, 350);
+    EXPECT_EQ(spans[1].left, 0);
+    EXPECT_EQ(spans[1].right, 1);
+    set_pixel(*page, 300, 20, 5);
+    set_pixel(*page, 302, 20, 5);
+    const std::vector<RowSpan> narrow = tracker.take_changes(*page);
+    ASSERT_EQ(narrow.size(), 1u);
+    EXPECT_EQ(narrow[0].left, 300) << "from the first change to the last";
+    EXPECT_EQ(narrow[0].right, 303);
     tracker.forget();
     EXPECT_EQ(tracker.take_changes(*page).size(), 1u);
 
@@ -240,6 +319,13 @@ TEST(PresentTracker, ReportsOnlyTheRowsThatDifferFromTheLastPresent) {
     EXPECT_EQ(spans_joined[0].end, 4);
     EXPECT_EQ(spans_joined[1].first, 5);
     EXPECT_EQ(spans_joined[1].end, 12);
+    const std::vector<RowSpan> columns_joined =
+        joined({{0, 4, 10, 20}, {4, 6, 2, 12}, {7, 8, 0, 1}});
+    ASSERT_EQ(columns_joined.size(), 2u);
+    EXPECT_EQ(columns_joined[0].left, 2) << "joined spans take the columns of both";
+    EXPECT_EQ(columns_joined[0].right, 20);
+    EXPECT_EQ(columns_joined[1].left, 0);
+    EXPECT_EQ(columns_joined[1].right, 1);
 }
 
 }  // namespace
