@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-const char* const menu_shot = "tap space\npolls 3\nshot menu.png\nquit\n";
+const char* const menu_shot_script = "tap space\npolls 3\nshot menu.png\nquit\n";
 
 // Where the program looks for it: every test program has a settings folder of its own.
 fs::path usual_settings() {
@@ -48,7 +48,7 @@ TEST(Settings, AHeadlessRunReadsNoSettingsFileUnlessAsked) {
 // One message a fault, naming the file and the line; the menu is the very one of a run without
 // the file, and the file is left as the person wrote it.
 TEST(Settings, ABadFileIsReportedAndTheGameStartsAsAlways) {
-    const RunResult plain = run_headless("kestrum", menu_shot, {"--no-settings"});
+    const RunResult plain = run_headless("kestrum", menu_shot_script, {"--no-settings"});
     ASSERT_EQ(plain.status, 0) << plain.err;
     const std::string menu = read_text_file(test_folder() / "menu.png");
     ASSERT_FALSE(menu.empty());
@@ -85,7 +85,8 @@ TEST(Settings, ABadFileIsReportedAndTheGameStartsAsAlways) {
         } else {
             write_text_file(file, c.text);
         }
-        const RunResult run = run_headless("kestrum", menu_shot, {"--settings", file.string()});
+        const RunResult run =
+            run_headless("kestrum", menu_shot_script, {"--settings", file.string()});
         EXPECT_EQ(run.status, 0) << c.name;
         EXPECT_EQ(run.err, c.err) << c.name;
         EXPECT_EQ(read_text_file(test_folder() / "menu.png"), menu) << c.name;
@@ -113,7 +114,8 @@ TEST(Settings, KeysAndButtonsOfOnesOwnComeFromTheFileAndABadOneIsSaid) {
     };
     for (const Case& c : cases) {
         write_text_file(file, c.text);
-        const RunResult run = run_headless("kestrum", menu_shot, {"--settings", file.string()});
+        const RunResult run =
+            run_headless("kestrum", menu_shot_script, {"--settings", file.string()});
         EXPECT_EQ(run.status, 0) << c.text;
         EXPECT_EQ(run.err, c.err) << c.text;
         EXPECT_EQ(read_text_file(file), c.text) << "the file is left as it was";
