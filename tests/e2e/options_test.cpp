@@ -15,10 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quoted(const fs::path& path) {
-    return '\'' + path.string() + '\'';
-}
-
 const char* const programs[] = {"kestrum", "logo"};
 
 // logo reads no files, so it has no --data.
@@ -183,12 +179,12 @@ TEST(Options, DataOptionsThatCannotServeStopTheProgramBeforeAnyWindow) {
     };
     std::vector<Case> cases = {
         {"--data /no/such/dir", "/no/such/dir", "No such file or directory"},
-        {"--data=" + quoted(file), file.string(), "Not a directory"},
+        {"--data=" + shell_word(file), file.string(), "Not a directory"},
         {"--data=", "", ""},
     };
     // The superuser reads any folder, so a locked one is no fault for it.
     if (geteuid() != 0)
-        cases.push_back({"--data " + quoted(locked), locked.string(), "Permission denied"});
+        cases.push_back({"--data " + shell_word(locked), locked.string(), "Permission denied"});
     for (const Case& c : cases) {
         // Without a display a window could not open: the refusal has to come first.
         const RunResult run = run_command("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
@@ -240,16 +236,15 @@ TEST(Script, AScriptLargerThanSixteenMebibytesIsRefused) {
         const std::string line = "polls 1\n";
         for (std::size_t size = 0; size <= 16 * 1024 * 1024; size += line.size()) out << line;
     }
-    const RunResult run = run_command(build_path("kestrum") + " --headless --script " +
-                                      quoted(script));
+    const RunResult run =
+        run_command(build_path("kestrum") + " --headless --script " + shell_word(script));
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.err.starts_with("kestrum: " + script.string() +
                                     ": larger than 16 MiB; not a script\n"))
         << run.err;
     fs::resize_file(script, 16 * 1024 * 1024);
-    EXPECT_EQ(run_command(build_path("kestrum") + " --headless --script " + quoted(script))
-                  .status,
-              0)
+    EXPECT_EQ(
+        run_command(build_path("kestrum") + " --headless --script " + shell_word(script)).status, 0)
         << "a script of 16 MiB is taken";
 }
 
@@ -257,9 +252,9 @@ RunResult run_fixture(const std::string& body, const std::string& script,
                       const std::vector<std::string>& args = {}) {
     const fs::path script_path = test_folder() / "script.txt";
     std::ofstream(script_path) << script;
-    std::string command = "cd " + quoted(test_folder()) + " && KORVANE_FIXTURE=" + body + " " +
+    std::string command = "cd " + shell_word(test_folder()) + " && KORVANE_FIXTURE=" + body + " " +
                           build_path("program_fixture") + " --headless --script " +
-                          quoted(script_path);
+                          shell_word(script_path);
     for (const std::string& a : args) command += " '" + a + "'";
     return run_command(command);
 }
@@ -330,8 +325,8 @@ class ProgramData : public ::testing::Test {
         }
     }
     std::string found(const std::string& environment, const std::string& args = "") {
-        const RunResult run = run_command("cd " + quoted(root_ / "cwd") + " && env " + environment +
-                                          " KORVANE_FIXTURE=data " +
+        const RunResult run = run_command("cd " + shell_word(root_ / "cwd") + " && env " +
+                                          environment + " KORVANE_FIXTURE=data " +
                                           build_path("program_fixture") + " --headless " + args);
         EXPECT_EQ(run.status, 0) << run.err;
         return run.out;
@@ -340,14 +335,15 @@ class ProgramData : public ::testing::Test {
 };
 
 TEST_F(ProgramData, TheEnvironmentAndDataOptionChooseTheFolder) {
-    const std::string xdg =
-        "XDG_DATA_HOME=" + quoted(root_ / "xdg") + " XDG_DATA_DIRS=" + quoted(root_ / "none");
+    const std::string xdg = "XDG_DATA_HOME=" + shell_word(root_ / "xdg") +
+                            " XDG_DATA_DIRS=" + shell_word(root_ / "none");
     EXPECT_EQ(found(xdg), ".\n") << "nothing anywhere: the current directory";
     std::ofstream(root_ / "xdg/korvane/fixture.dat") << "x\n";
     EXPECT_EQ(found(xdg), (root_ / "xdg/korvane").string() + "\n");
     std::ofstream(root_ / "cwd/fixture.dat") << "x\n";
     EXPECT_EQ(found(xdg), ".\n") << "the current directory comes first";
-    EXPECT_EQ(found(xdg, "--data " + quoted(root_ / "given")), (root_ / "given").string() + "\n")
+    EXPECT_EQ(found(xdg, "--data " + shell_word(root_ / "given")),
+              (root_ / "given").string() + "\n")
         << "--data wins even over a folder that holds the files";
 }
 
@@ -361,8 +357,8 @@ TEST(ProgramDataKestrum, TheBuildTreeDataIsFoundFromAFolderWithoutIt) {
 TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
     const fs::path stage = test_folder() / "stage";
     fs::remove_all(stage);
-    const RunResult install = run_command("DESTDIR=" + quoted(stage) + " cmake --install " +
-                                          quoted(fs::path(KORVANE_BUILD_DIR)));
+    const RunResult install = run_command("DESTDIR=" + shell_word(stage) + " cmake --install " +
+                                          shell_word(fs::path(KORVANE_BUILD_DIR)));
     ASSERT_EQ(install.status, 0) << install.out << install.err;
     fs::path prefix;
     for (const auto& entry : fs::recursive_directory_iterator(stage)) {
@@ -403,12 +399,12 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
     // What desktops and software centres check them with (desktop-file-utils, appstream).
     const RunResult desktop_valid =
         run_command("desktop-file-validate " +
-                    quoted(prefix / "share/applications/org.korvane.Korvane.desktop"));
+                    shell_word(prefix / "share/applications/org.korvane.Korvane.desktop"));
     EXPECT_EQ(desktop_valid.status, 0) << desktop_valid.out << desktop_valid.err;
     EXPECT_EQ(desktop_valid.out, "");
     const RunResult metainfo_valid =
         run_command("appstreamcli validate --no-net " +
-                    quoted(prefix / "share/metainfo/org.korvane.Korvane.metainfo.xml"));
+                    shell_word(prefix / "share/metainfo/org.korvane.Korvane.metainfo.xml"));
     EXPECT_EQ(metainfo_valid.status, 0) << metainfo_valid.out << metainfo_valid.err;
 
     EXPECT_FALSE(fs::exists(prefix / bin / "logo")) << "the intro keeps a name of its own";
@@ -418,10 +414,10 @@ TEST(Install, PutsProgramsDataDesktopEntryAndIconsUnderThePrefix) {
     fs::create_directories(empty);
     const fs::path script = test_folder() / "accept.txt";
     std::ofstream(script) << "tap space\npolls 2\ntap a\nframes 2\nquit\n";
-    const RunResult run =
-        run_command("cd " + quoted(empty) + " && XDG_DATA_HOME=" + quoted(empty) +
-                    " XDG_DATA_DIRS=" + quoted(prefix / KORVANE_TEST_DATADIR) + " " +
-                    quoted(prefix / bin / "kestrum") + " --headless --script " + quoted(script));
+    const RunResult run = run_command(
+        "cd " + shell_word(empty) + " && XDG_DATA_HOME=" + shell_word(empty) +
+        " XDG_DATA_DIRS=" + shell_word(prefix / KORVANE_TEST_DATADIR) + " " +
+        shell_word(prefix / bin / "kestrum") + " --headless --script " + shell_word(script));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 }

@@ -14,12 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
 std::string program_path(const std::string& program) {
-    return quoted(fs::path(build_path(program)));
+    return shell_word(build_path(program));
 }
 
 // A short mission recorded headless on a world of its own, in folder/made.
@@ -32,9 +28,9 @@ Recorded record_a_mission() {
     fs::copy(fs::path(KORVANE_SOURCE_DIR) / "data", r.world);
     fs::create_directories(r.made);
     std::ofstream(r.made / "keys.txt") << "tap space\npolls 2\ntap a\nframes 20\nshot m.png\n";
-    const RunResult run = run_command("cd " + quoted(r.made) + " && " + program_path("kestrum") +
-                                      " --headless --data " + quoted(r.world) +
-                                      " --script keys.txt --record rec.txt");
+    const RunResult run = run_command("cd " + shell_word(r.made) + " && " +
+                                      program_path("kestrum") + " --headless --data " +
+                                      shell_word(r.world) + " --script keys.txt --record rec.txt");
     EXPECT_EQ(run.status, 0) << run.err;
     return r;
 }
@@ -45,10 +41,10 @@ RunResult replay(const std::string& program, const fs::path& recording, const fs
     fs::remove_all(folder);
     fs::create_directories(folder);
     // logo reads no data files, and so takes no --data.
-    const std::string data = program == "logo" ? "" : " --data " + quoted(world);
-    return run_command("cd " + quoted(folder) + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
+    const std::string data = program == "logo" ? "" : " --data " + shell_word(world);
+    return run_command("cd " + shell_word(folder) + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
                        program_path(program) + " " + mode + data + " --script " +
-                       quoted(recording));
+                       shell_word(recording));
 }
 
 void replace_in_file(const fs::path& path, const std::string& from, const std::string& to) {
@@ -114,7 +110,7 @@ TEST(Recordings, AreNeverWrittenOverAnything) {
     std::ofstream(folder / "keys.txt") << "tap space\n";
     for (const char* name : {"taken.txt", "link.txt", "dangling.txt"}) {
         const RunResult run =
-            run_command("cd " + quoted(folder) + " && " + program_path("kestrum") +
+            run_command("cd " + shell_word(folder) + " && " + program_path("kestrum") +
                         " --headless --script keys.txt --record " + name);
         EXPECT_EQ(run.status, 2) << name;
         EXPECT_NE(run.err.find(std::string("kestrum: cannot create the recording ") + name + ": "),

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "support/programs.h"
@@ -15,12 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-const char* const to_the_menu = "tap space\npolls 3\nshot menu.png\nquit\n";
-
-void write_file(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+const char* const menu_shot_script = "tap space\npolls 3\nshot menu.png\nquit\n";
 
 // Where the program looks for it: every test program has a settings folder of its own.
 fs::path usual_settings() {
@@ -30,7 +24,7 @@ fs::path usual_settings() {
 TEST(Settings, AHeadlessRunReadsNoSettingsFileUnlessAsked) {
     const fs::path usual = usual_settings();
     const std::string bad = "colour = red\n";
-    write_file(usual, bad);
+    write_text_file(usual, bad);
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -54,7 +48,7 @@ TEST(Settings, AHeadlessRunReadsNoSettingsFileUnlessAsked) {
 // One message a fault, naming the file and the line; the menu is the very one of a run without
 // the file, and the file is left as the person wrote it.
 TEST(Settings, ABadFileIsReportedAndTheGameStartsAsAlways) {
-    const RunResult plain = run_headless("kestrum", to_the_menu, {"--no-settings"});
+    const RunResult plain = run_headless("kestrum", menu_shot_script, {"--no-settings"});
     ASSERT_EQ(plain.status, 0) << plain.err;
     const std::string menu = read_text_file(test_folder() / "menu.png");
     ASSERT_FALSE(menu.empty());
@@ -89,9 +83,10 @@ TEST(Settings, ABadFileIsReportedAndTheGameStartsAsAlways) {
         if (c.text == "(folder)") {
             fs::create_directories(file);
         } else {
-            write_file(file, c.text);
+            write_text_file(file, c.text);
         }
-        const RunResult run = run_headless("kestrum", to_the_menu, {"--settings", file.string()});
+        const RunResult run =
+            run_headless("kestrum", menu_shot_script, {"--settings", file.string()});
         EXPECT_EQ(run.status, 0) << c.name;
         EXPECT_EQ(run.err, c.err) << c.name;
         EXPECT_EQ(read_text_file(test_folder() / "menu.png"), menu) << c.name;
@@ -118,8 +113,9 @@ TEST(Settings, KeysAndButtonsOfOnesOwnComeFromTheFileAndABadOneIsSaid) {
         {"buttons = x=\n", "kestrum: --buttons: 'x=' is not NAME=KEY; using the default buttons\n"},
     };
     for (const Case& c : cases) {
-        write_file(file, c.text);
-        const RunResult run = run_headless("kestrum", to_the_menu, {"--settings", file.string()});
+        write_text_file(file, c.text);
+        const RunResult run =
+            run_headless("kestrum", menu_shot_script, {"--settings", file.string()});
         EXPECT_EQ(run.status, 0) << c.text;
         EXPECT_EQ(run.err, c.err) << c.text;
         EXPECT_EQ(read_text_file(file), c.text) << "the file is left as it was";

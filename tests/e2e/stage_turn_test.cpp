@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -28,10 +27,6 @@ constexpr int last_row = 249;
 // The own ship and the aim mark stand in the middle, over the stage, and change with the turn.
 constexpr int ship_left = 230, ship_right = 410;
 
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // The shipped files, with Defense's units and posts made vehicle 0 (they draw nothing), and,
 // for the bare world, stage pictures that draw nothing either.
 fs::path world_folder(const std::string& name, bool with_stages) {
@@ -48,9 +43,9 @@ fs::path world_folder(const std::string& name, bool with_stages) {
          it != std::sregex_iterator() && numbers.size() < 13; ++it) {
         numbers.push_back(it->str());
     }
-    write_file(folder / "modes.kfs",
-               "Defense\n0,0,0,0,0,0,0,0,0,0,0," + numbers.at(11) + "," + numbers.at(12) + "\n");
-    if (!with_stages) write_file(folder / "escenari.kfs", std::string(8, '\n'));
+    write_text_file(folder / "modes.kfs", "Defense\n0,0,0,0,0,0,0,0,0,0,0," + numbers.at(11) + "," +
+                                              numbers.at(12) + "\n");
+    if (!with_stages) write_text_file(folder / "escenari.kfs", std::string(8, '\n'));
     return folder;
 }
 

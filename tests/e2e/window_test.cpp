@@ -435,17 +435,12 @@ std::string title_of(const XServer& x, const std::string& id, const std::string&
     return title;
 }
 
-void write_file(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // The player's changes go into the file at the end, every other line of it kept as it was, and
 // the next run opens as the player left it.
 TEST_F(Window, TheVolumeTheSizeAndFullScreenAreRememberedForTheNextRun) {
     const fs::path config = test_folder() / "config";
     const fs::path file = config / "korvane" / "settings";
-    write_file(file, "# kept\nvolume = 50\nnot a setting\n");
+    write_text_file(file, "# kept\nvolume = 50\nnot a setting\n");
     const std::map<std::string, std::string> env = {{"XDG_CONFIG_HOME", config.string()}};
     {
         auto game = start("kestrum", {}, env);
@@ -497,7 +492,7 @@ TEST_F(Window, TheVolumeTheSizeAndFullScreenAreRememberedForTheNextRun) {
 TEST_F(Window, OptionsOverrideTheRememberedSize) {
     const fs::path file = test_folder() / "settings";
     const std::string text = "size = 1000x700\n";
-    write_file(file, text);
+    write_text_file(file, text);
     struct Case {
         std::vector<std::string> args;
         const char* size;
@@ -524,7 +519,7 @@ TEST_F(Window, OptionsOverrideTheRememberedSize) {
 // file whole, and the next one writes it all the same.
 TEST_F(Window, AProgramKilledWhileWritingLeavesTheOldFileWhole) {
     const fs::path file = test_folder() / "settings";
-    write_file(file, "# mine\nvolume = 60\n");
+    write_text_file(file, "# mine\nvolume = 60\n");
     {
         const std::map<std::string, std::string> env = {{"DISPLAY", x_->display()},
                                                         {"HOME", test_folder().string()},

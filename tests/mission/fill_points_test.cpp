@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "mission/setup.h"
+#include "mission_world.h"
 #include "platform/platform.h"
 #include "support/test_backend.h"
 
 namespace korvane::testing {
 namespace {
-
-const char* const mode_names[] = {"Defense", "Escort",  "Reconnaissance",
-                                  "Attack",  "Landing", "Patrolling"};
 
 class FillPoints : public ::testing::Test {
   protected:

@@ -10,6 +10,10 @@
 
 namespace korvane::testing {
 
+// The six modes, in the order of the shipped modes file.
+inline constexpr const char* mode_names[] = {"Defense", "Escort",  "Reconnaissance",
+                                             "Attack",  "Landing", "Patrolling"};
+
 struct WorldFiles {
     std::string modes =
         "Defense\n"

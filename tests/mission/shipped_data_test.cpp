@@ -12,14 +12,12 @@
 #include "mission/instruments.h"
 #include "mission/setup.h"
 #include "mission/shots.h"
+#include "mission_world.h"
 #include "platform/platform.h"
 #include "support/test_backend.h"
 
 namespace korvane::testing {
 namespace {
-
-const char* const mode_names[] = {"Defense", "Escort",  "Reconnaissance",
-                                  "Attack",  "Landing", "Patrolling"};
 
 class ShippedData : public ::testing::Test {
   protected:

@@ -8,14 +8,13 @@
 
 #include "mission/scene.h"
 #include "mission/setup.h"
+#include "mission_world.h"
 #include "platform/platform.h"
 #include "support/test_backend.h"
 
 namespace korvane::testing {
 namespace {
 
-const char* const mode_names[] = {"Defense", "Escort",  "Reconnaissance",
-                                  "Attack",  "Landing", "Patrolling"};
 const char* const stage_names[] = {"Open Sea", "City", "Cliffs", "Islands"};
 
 constexpr int first_row = 60;  // the pictures stay well below the radar and the bars

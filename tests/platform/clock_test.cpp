@@ -13,8 +13,8 @@
 namespace korvane {
 namespace {
 
-constexpr float nan_value = std::numeric_limits<float>::quiet_NaN();
-constexpr float infinity = std::numeric_limits<float>::infinity();
+constexpr float not_a_number = std::numeric_limits<float>::quiet_NaN();
+constexpr float infinite = std::numeric_limits<float>::infinity();
 
 class Clock : public ::testing::Test {
   protected:
@@ -32,9 +32,9 @@ TEST_F(Clock, TonesReachTheSpeakerAsGiven) {
 }
 
 TEST_F(Clock, ImpossibleTonesPlayNothing) {
-    const std::pair<float, float> tones[] = {{0, 2},        {-440, 2},      {440, 0},
-                                             {440, -1},     {nan_value, 2}, {440, nan_value},
-                                             {infinity, 2}, {440, infinity}};
+    const std::pair<float, float> tones[] = {{0, 2},        {-440, 2},         {440, 0},
+                                             {440, -1},     {not_a_number, 2}, {440, not_a_number},
+                                             {infinite, 2}, {440, infinite}};
     for (auto [frequency, ticks] : tones) play_tone(frequency, ticks);
     EXPECT_TRUE(backend.tones.empty());
 }
@@ -53,7 +53,7 @@ TEST_F(Clock, SleepEndsAtOnceWhenAKeyIsWaitingAndLeavesIt) {
 }
 
 TEST_F(Clock, ImpossibleSleepsDoNotWait) {
-    for (float seconds : {0.0f, -1.0f, nan_value, infinity}) sleep_seconds(seconds);
+    for (float seconds : {0.0f, -1.0f, not_a_number, infinite}) sleep_seconds(seconds);
     EXPECT_EQ(backend.slept, 0);
 }
 

@@ -169,12 +169,6 @@ const Picture pictures[] = {{"outlines with gaps", draw_outlines},
                             {"combs from every edge", draw_combs},
                             {"scatter", draw_scatter}};
 
-int differing_pixels(const Page& page, const Page& expected) {
-    int differing = 0;
-    for (std::size_t i = 0; i < page.size(); ++i) differing += page[i] != expected[i];
-    return differing;
-}
-
 int first_row_breaking_its_range(const Page& page) {
     for (int y = 0; y < page_height; ++y) {
         for (int x = 0; x < page_width; ++x) {

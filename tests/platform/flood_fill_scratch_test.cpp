@@ -19,7 +19,7 @@
 namespace korvane::testing {
 namespace {
 
-constexpr std::uint8_t border = 15;
+constexpr std::uint8_t wall = 15;
 // One bit away from the border's colour: a byte test that looks at too few bits takes them for it.
 constexpr std::uint8_t near_border[] = {7, 11, 13, 14};
 
@@ -39,7 +39,7 @@ void draw_lines_and_outlines(Page& page, Lcg& random) {
         const bool across = random.next(2) == 0;
         for (int k = 0; k < length; ++k) {
             const int px = across ? x + k : x, py = across ? y : y + k;
-            if (px < page_width && py < page_height) set_pixel(page, px, py, border);
+            if (px < page_width && py < page_height) set_pixel(page, px, py, wall);
         }
     }
     for (int i = 0; i < 40; ++i) {
@@ -47,20 +47,14 @@ void draw_lines_and_outlines(Page& page, Lcg& random) {
         const int right = std::min(page_width - 1, left + 1 + random.next(200));
         const int bottom = std::min(page_height - 1, top + 1 + random.next(120));
         for (int x = left; x <= right; ++x) {
-            set_pixel(page, x, top, border);
-            set_pixel(page, x, bottom, border);
+            set_pixel(page, x, top, wall);
+            set_pixel(page, x, bottom, wall);
         }
         for (int y = top; y <= bottom; ++y) {
-            set_pixel(page, left, y, border);
-            set_pixel(page, right, y, border);
+            set_pixel(page, left, y, wall);
+            set_pixel(page, right, y, wall);
         }
     }
-}
-
-int differing_pixels(const Page& page, const Page& expected) {
-    int differing = 0;
-    for (std::size_t i = 0; i < page.size(); ++i) differing += page[i] != expected[i];
-    return differing;
 }
 
 class FloodFillScratch : public ::testing::Test {
@@ -78,10 +72,10 @@ class FloodFillScratch : public ::testing::Test {
         for (int i = 0; i < fills; ++i) {
             const int x = random.next(page_width), y = random.next(page_height);
             const bool in_border_colour = i % 5 == 4;
-            const auto paint = static_cast<std::uint8_t>(in_border_colour ? border : 1 + i % 6);
-            const Page expected = reference_fill(page(), x, y, paint, border);
+            const auto paint = static_cast<std::uint8_t>(in_border_colour ? wall : 1 + i % 6);
+            const Page expected = reference_fill(page(), x, y, paint, wall);
             flood_fill(static_cast<float>(x), static_cast<float>(y), paint,
-                       in_border_colour ? -1 : border);
+                       in_border_colour ? -1 : wall);
             EXPECT_EQ(differing_pixels(page(), expected), 0)
                 << "fill " << i << " from " << x << "," << y << " in " << int{paint};
         }
@@ -98,14 +92,14 @@ TEST_F(FloodFillScratch, FillsOneAfterAnotherOverLinesAndOutlines) {
 }
 
 // The outline of a box in the border colour.
-void draw_outline(Page& page, int left, int top, int right, int bottom) {
+void draw_wall_outline(Page& page, int left, int top, int right, int bottom) {
     for (int x = left; x <= right; ++x) {
-        set_pixel(page, x, top, border);
-        set_pixel(page, x, bottom, border);
+        set_pixel(page, x, top, wall);
+        set_pixel(page, x, bottom, wall);
     }
     for (int y = top; y <= bottom; ++y) {
-        set_pixel(page, left, y, border);
-        set_pixel(page, right, y, border);
+        set_pixel(page, left, y, wall);
+        set_pixel(page, right, y, wall);
     }
 }
 
@@ -117,12 +111,12 @@ TEST_F(FloodFillScratch, ABorderRunAtEveryOffsetWithinAWord) {
         for (int width = 1; width < 40; ++width) {
             page().fill(0);
             const int right = left + width, top = 20, bottom = 24;
-            draw_outline(page(), left, top, right, bottom);
-            draw_outline(page(), 90, 17, right + 3, 27);
+            draw_wall_outline(page(), left, top, right, bottom);
+            draw_wall_outline(page(), 90, 17, right + 3, 27);
             for (const auto& [x, y] : {std::pair{left + 1, 22}, {91, 18}}) {
                 if (x >= right) continue;
-                const Page expected = reference_fill(page(), x, y, 4, border);
-                flood_fill(static_cast<float>(x), static_cast<float>(y), 4, border);
+                const Page expected = reference_fill(page(), x, y, 4, wall);
+                flood_fill(static_cast<float>(x), static_cast<float>(y), 4, wall);
                 ASSERT_EQ(differing_pixels(page(), expected), 0)
                     << "box from " << left << " to " << right << ", seed " << x << "," << y;
             }

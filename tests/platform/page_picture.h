@@ -43,6 +43,13 @@ inline int count_colour(const Page& page, int colour) {
     return n;
 }
 
+// How many pixels of `page` differ from those of `expected`.
+inline int differing_pixels(const Page& page, const Page& expected) {
+    int differing = 0;
+    for (std::size_t i = 0; i < page.size(); ++i) differing += page[i] != expected[i];
+    return differing;
+}
+
 inline bool page_is_blank(int page) {
     return count_colour(machine().display.pages[page], 0) == page_width * page_height;
 }

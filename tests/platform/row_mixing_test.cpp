@@ -30,7 +30,7 @@ std::uint32_t mix_by_channel(std::uint32_t a, std::uint32_t b, std::uint32_t wei
 }
 
 constexpr int row_length = 259;  // every value once, then three more: a tail past each width
-constexpr std::uint32_t untouched = 0x5EED5EED;
+constexpr std::uint32_t past_the_row = 0x5EED5EED;
 
 TEST(RowMixing, GivesThePlainMixForEveryPairOfValuesAndEveryShare) {
     std::vector<std::uint32_t> a(row_length), b(row_length);
@@ -42,7 +42,7 @@ TEST(RowMixing, GivesThePlainMixForEveryPairOfValuesAndEveryShare) {
         const std::uint32_t flat = second * 0x01010101u;
         std::fill(b.begin(), b.end(), flat);
         for (std::uint32_t weight = 0; weight <= 256; ++weight) {
-            out.back() = untouched;
+            out.back() = past_the_row;
             mix_rows(a.data(), b.data(), out.data(), row_length, weight);
             for (int i = 0; i < row_length && wrong < 5; ++i) {
                 const std::uint32_t want = mix_by_channel(a[i], b[i], weight);
@@ -52,7 +52,7 @@ TEST(RowMixing, GivesThePlainMixForEveryPairOfValuesAndEveryShare) {
                               << std::hex << ": " << a[i] << " with " << b[i] << " gave " << out[i]
                               << ", not " << want;
             }
-            ASSERT_EQ(out.back(), untouched) << "wrote past the row, weight " << weight;
+            ASSERT_EQ(out.back(), past_the_row) << "wrote past the row, weight " << weight;
         }
     }
 }

@@ -41,6 +41,11 @@ std::string read_text_file(const fs::path& path) {
     return text.str();
 }
 
+void write_text_file(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 std::string project_version() {
     const std::string lists = read_text_file(fs::path(KORVANE_SOURCE_DIR) / "CMakeLists.txt");
     std::smatch match;
@@ -72,6 +77,10 @@ std::string shell_word(const std::string& s) {
             q += c;
     }
     return q + "'";
+}
+
+std::string shell_word(const fs::path& path) {
+    return shell_word(path.string());
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {

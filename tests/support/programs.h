@@ -32,9 +32,12 @@ RunResult run_headless(std::string_view program, std::string_view script,
 RunResult run_command(const std::string& command);
 
 std::string read_text_file(const std::filesystem::path& path);
+// Writes `text` to `path` as it stands, making its folder first.
+void write_text_file(const std::filesystem::path& path, const std::string& text);
 
 // `s` as one word of a shell command line, in single quotes.
 std::string shell_word(const std::string& s);
+std::string shell_word(const std::filesystem::path& path);
 // `text` with every `from` in it replaced by `to`.
 std::string replaced(std::string text, const std::string& from, const std::string& to);
 
