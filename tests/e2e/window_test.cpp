@@ -462,28 +462,21 @@ TEST_F(Window, TheVolumeTheSizeAndFullScreenAreRememberedForTheNextRun) {
     const std::string remembered =
         "# kept\nvolume = 30\nnot a setting\nsize = 1000x700\nmute = yes\n";
     EXPECT_EQ(read_text_file(file), remembered);
-    {
+    // A run that starts at one size, goes in or out of full screen with Alt+Enter, and ends.
+    const auto full_screen_toggled = [&](const char* starts, const char* becomes) {
         auto game = start("kestrum", {}, env);
         const std::string id = window("Korvane");
         ASSERT_FALSE(id.empty()) << game->err();
-        EXPECT_EQ(size_of(*x_, id, "1000x700"), "1000x700");
+        EXPECT_EQ(size_of(*x_, id, starts), starts);
         keys(id, "alt+Return");
-        EXPECT_EQ(size_of(*x_, id, "2048x1536"), "2048x1536");
+        EXPECT_EQ(size_of(*x_, id, becomes), becomes);
         keys_ending_the_program(id, "ctrl+Pause");
         EXPECT_EQ(game->wait_for(5s), 0) << game->err();
-    }
+    };
+    full_screen_toggled("1000x700", "2048x1536");
     // The size in full screen is not the player's: the window's own stays the remembered one.
     EXPECT_EQ(read_text_file(file), remembered + "fullscreen = yes\n");
-    {
-        auto game = start("kestrum", {}, env);
-        const std::string id = window("Korvane");
-        ASSERT_FALSE(id.empty()) << game->err();
-        EXPECT_EQ(size_of(*x_, id, "2048x1536"), "2048x1536");
-        keys(id, "alt+Return");
-        EXPECT_EQ(size_of(*x_, id, "1000x700"), "1000x700");
-        keys_ending_the_program(id, "ctrl+Pause");
-        EXPECT_EQ(game->wait_for(5s), 0) << game->err();
-    }
+    full_screen_toggled("2048x1536", "1000x700");
     EXPECT_EQ(read_text_file(file), remembered + "fullscreen = no\n");
 }
 
