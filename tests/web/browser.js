@@ -259,6 +259,20 @@ function session(scratchPrefix) {
   return s;
 }
 
+// Starts the intro's chime (a Space on logo.html) into an offline audio context of six seconds,
+// at the volume given if any, and waits until its first two tones are scheduled; the page's
+// korvanePage.audio then renders them. Returns the context's samples a second.
+async function startOfflineChime(page, volume = null) {
+  const rate = 48000;
+  await page.evaluate((r, v) => {
+    if (v) korvanePage.setVolume(v.level, v.muted);
+    korvanePage.audio = new OfflineAudioContext(1, r * 6, r);
+  }, rate, volume);
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => korvanePage.audioLog.length >= 2, {timeout: 20000});
+  return rate;
+}
+
 // Gives the page's "Load a world" these files of a folder.
 async function loadWorld(page, folder, names = worldNames) {
   const picker = await page.$('#world-files');
@@ -267,4 +281,4 @@ async function loadWorld(page, folder, names = worldNames) {
 
 module.exports = {root, webBuild, nativeBuild, serve, launch, openPage, canvasPixels, waitForPresents,
   runNative, readPng, compareWithShot, chromiumPath, expectCanvasIs, frozen, frozenScript, freezeClock,
-  worldNames, session, loadWorld};
+  worldNames, session, loadWorld, startOfflineChime};

@@ -283,12 +283,7 @@ test('the intro\'s emblem frame by frame, as the native intro\'s', async () => {
 
 test('the chime rendered through an OfflineAudioContext: each tone at its frequency and length', async () => {
   const {page} = await open('logo.html');
-  const rate = 48000;
-  await page.evaluate((r) => {
-    korvanePage.audio = new OfflineAudioContext(1, r * 6, r);
-  }, rate);
-  await page.keyboard.press('Space');
-  await page.waitForFunction(() => korvanePage.audioLog.length >= 2, {timeout: 20000});
+  const rate = await b.startOfflineChime(page);
   const {log, crossings, loud} = await page.evaluate(async () => {
     const samples = (await korvanePage.audio.startRendering()).getChannelData(0);
     const log = korvanePage.audioLog;

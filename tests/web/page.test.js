@@ -245,12 +245,7 @@ async function expectFits(page, size) {
 
 test('the page\'s tones have the window\'s level and its short ramps, and join at full level', async () => {
   const {page} = await open('logo.html');
-  const rate = 48000;
-  await page.evaluate((r) => {
-    korvanePage.audio = new OfflineAudioContext(1, r * 6, r);
-  }, rate);
-  await page.keyboard.press('Space');
-  await page.waitForFunction(() => korvanePage.audioLog.length >= 2, {timeout: 20000});
+  await b.startOfflineChime(page);
   const {log, peaks} = await page.evaluate(async () => {
     const samples = (await korvanePage.audio.startRendering()).getChannelData(0);
     const peak = (from, to) => {

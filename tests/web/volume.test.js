@@ -95,13 +95,7 @@ test('a stored volume the page cannot take gives the defaults', async () => {
 // The loudest sample of the intro's chime rendered at a volume, and how many tones it logged.
 async function chimeAt(volume) {
   const {page} = await open('logo.html');
-  const rate = 48000;
-  await page.evaluate((r, v) => {
-    korvanePage.setVolume(v.level, v.muted);
-    korvanePage.audio = new OfflineAudioContext(1, r * 6, r);
-  }, rate, volume);
-  await page.keyboard.press('Space');
-  await page.waitForFunction(() => korvanePage.audioLog.length >= 2, {timeout: 20000});
+  await b.startOfflineChime(page, volume);
   const result = await page.evaluate(async () => {
     const samples = (await korvanePage.audio.startRendering()).getChannelData(0);
     let peak = 0;
