@@ -63,9 +63,9 @@ class WebBackend : public Backend {
     KeyMap keys_;
     ControllerKeys controllers_;
     WebPicture picture_;
-    Page shown_{};
+    Page text_screen_{};  // the text mode's cells drawn
     std::uint64_t frames_ = 0;
-    std::uint64_t presented_changes_ = ~std::uint64_t{0};
+    std::uint64_t presented_changes_ = ~std::uint64_t{0};  // the shown_changes presented last
     std::uint64_t changes_at_idle_ = ~std::uint64_t{0};
     double frame_period_ms_ = 0;
     double next_frame_ = 0;
@@ -140,19 +140,18 @@ void WebBackend::take_controller_event(int kind, std::string_view control, std::
 }
 
 void WebBackend::present() {
-    presented_changes_ = machine().display.changes;
+    presented_changes_ = machine().display.shown_changes;
     int width = 0, height = 0;
     web_canvas_size(&width, &height);
     if (width <= 0 || height <= 0) return;
-    render_shown(shown_);
-    picture_.draw(shown_, width, height);
+    picture_.draw(shown_page(text_screen_), width, height);
     web_present(picture_.pixels(), width, height, static_cast<double>(frames_));
 }
 
 // Screens that draw on the shown page (the title, the menu, the message boxes) are shown when the
 // browser next gets its turn, at most once an animation frame.
 void WebBackend::present_if_changed() {
-    if (machine().display.changes != presented_changes_ || web_wants_present()) present();
+    if (machine().display.shown_changes != presented_changes_ || web_wants_present()) present();
 }
 
 void WebBackend::idle() {
